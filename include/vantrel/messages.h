@@ -1,0 +1,168 @@
+/* The types of the messages that Vantrel hands to the host's message handler. A message also carries a
+ * session, an error (see errors.h) and a text, which is empty unless its type says otherwise. */
+#ifndef VANTREL_MESSAGES_H
+#define VANTREL_MESSAGES_H
+
+/* Plays. The session is the session index. */
+enum
+{
+    /* The play has failed or broken off; the host stops it. */
+    QV_MSG_PLAY_EXCEPTION = 0,
+    /* The stream was lost, and a try to get it back starts. */
+    QV_MSG_PLAY_RECONNECTING = 1,
+    /* That try has failed; another one may follow. */
+    QV_MSG_PLAY_RECONNECT_FAILED = 2,
+    /* The stream runs. The text is the route's report method number, in decimal. */
+    QV_MSG_PLAY_STARTED = 3,
+    /* The play has stopped, and none of its data or display callbacks runs any more. */
+    QV_MSG_PLAY_STOPPED = 4,
+    /* The playback has ended. The text is empty, or a JSON object with "LastOSDTime". */
+    QV_MSG_PLAYBACK_ENDED = 5,
+    /* A local file has been played to its end. */
+    QV_MSG_FILE_ENDED = 27,
+    /* The playback ended 3 seconds or more before the end of its range. */
+    QV_MSG_PLAYBACK_ENDED_EARLY = 28,
+    /* A local file is open. The error field holds its length in seconds. */
+    QV_MSG_FILE_OPENED = 34,
+    /* The relay's time limit stopped the play. The error field holds the limit in seconds. */
+    QV_MSG_RELAY_TIME_LIMIT = 50,
+    /* An older device was found in the LAN, or its password passed the test. */
+    QV_MSG_DEVICE_IN_LAN = 60,
+    /* A running cloud replay could not be moved to the given offset. */
+    QV_MSG_CLOUD_SEEK_FAILED = 61,
+    /* The key of an encrypted stream was accepted, or found in the key store. */
+    QV_MSG_KEY_RESOLVED = 70,
+    /* A step of starting a play, named by the text. */
+    QV_MSG_PLAY_PROGRESS = 90,
+    /* The stream of a playback without a window could not be resumed. */
+    QV_MSG_RESUME_FAILED = 98,
+    /* A request for a record cover, or its link, has failed. */
+    QV_MSG_COVER_FAILED = 200,
+    /* The device did not answer a seek. */
+    QV_MSG_SEEK_TIMEOUT = 203
+};
+
+/* Notices of a play's transport. The session is the session index. */
+enum
+{
+    /* The cloud access client's message 10030, with its error id. */
+    QV_MSG_CAS_NOTICE_10030 = 100,
+    /* The cloud access client's statistics for step 13 of a link, with its error id. */
+    QV_MSG_CAS_STAGE_13 = 106,
+    /* The cloud access client's message 10020, with its error id. */
+    QV_MSG_CAS_NOTICE_10020 = 115,
+    /* The relay got no stream from the device for 15 seconds. */
+    QV_MSG_RELAY_STREAM_TIMEOUT = 201,
+    /* The device closed its connection to the relay. */
+    QV_MSG_RELAY_DEVICE_CLOSED = 202
+};
+
+/* Reports. The text is a JSON object, and the session is the session index. */
+enum
+{
+    /* How an attempt to fetch a live stream went. */
+    QV_MSG_PREVIEW_REPORT = 91,
+    /* How an attempt to fetch a playback, or a cache download, went. */
+    QV_MSG_PLAYBACK_REPORT = 92,
+    /* How a series of attempts at a P2P pre-connection went. */
+    QV_MSG_PRECONNECTION_REPORT = 97,
+    /* A preview has moved from the relay to P2P. */
+    QV_MSG_SWITCH_REPORT = 99,
+    /* The client's NAT type is known, or has changed. The session is 0. */
+    QV_MSG_NAT_REPORT = 101
+};
+
+/* Downloads and uploads. The session is the slot that the start returned, or the session index for a
+ * download through a play session. */
+enum
+{
+    /* The download has started. */
+    QV_MSG_DOWNLOAD_STARTED = 13,
+    /* The file is complete or was there already, or the download was stopped. */
+    QV_MSG_DOWNLOAD_ENDED = 14,
+    /* The download has failed. */
+    QV_MSG_DOWNLOAD_FAILED = 15,
+    /* The data is stored. The text is its file id. */
+    QV_MSG_UPLOAD_DONE = 62,
+    /* The upload has failed, or was stopped. */
+    QV_MSG_UPLOAD_FAILED = 63,
+    /* A play session's download is closed: by a stop, before each range, and by a free. */
+    QV_MSG_DOWNLOAD_STOPPED = 108
+};
+
+/* Record searches. The session is the session index. */
+enum
+{
+    /* One page of a search by time. The text is an XML "FileList" document. */
+    QV_MSG_SEARCH_PAGE = 20,
+    /* A search by time has failed. */
+    QV_MSG_SEARCH_FAILED = 22,
+    /* The days of a month that hold recordings. The text is a JSON object. */
+    QV_MSG_MONTH_SEARCH_DONE = 44,
+    /* A search by month has failed. */
+    QV_MSG_MONTH_SEARCH_FAILED = 45
+};
+
+/* Voice talk. The session is the window id that was given to QV_StartVoiceTalk_V17. */
+enum
+{
+    /* The talk runs. The text holds its statistics as JSON. */
+    QV_MSG_TALK_STARTED = 16,
+    /* The talk has stopped. */
+    QV_MSG_TALK_STOPPED = 17,
+    /* The talk, or one step of its start, has failed. */
+    QV_MSG_TALK_FAILED = 18
+};
+
+/* Device commands. The session is the operation id that the command returned. */
+enum
+{
+    /* The device is armed or disarmed. */
+    QV_MSG_DEFENCE_DONE = 23,
+    /* Arming or disarming has failed. */
+    QV_MSG_DEFENCE_FAILED = 24,
+    /* The device has accepted the format; ask for its progress from now on. */
+    QV_MSG_FORMAT_STARTED = 25,
+    /* The format could not be sent, or went wrong later. */
+    QV_MSG_FORMAT_FAILED = 26,
+    /* The storage medium failed during the format. */
+    QV_MSG_FORMAT_MEDIUM_ERROR = 31,
+    /* The format was refused: no medium, a format running already, or another reason. */
+    QV_MSG_FORMAT_REFUSED = 32,
+    /* The device has started its firmware upgrade. */
+    QV_MSG_UPGRADE_DONE = 36,
+    /* The firmware upgrade could not be started. */
+    QV_MSG_UPGRADE_FAILED = 37,
+    /* The alarm sound is set. */
+    QV_MSG_ALARM_SOUND_DONE = 38,
+    /* The alarm sound could not be set. */
+    QV_MSG_ALARM_SOUND_FAILED = 39,
+    /* The indicator light configuration. The text is a JSON object. */
+    QV_MSG_GET_LIGHT_DONE = 40,
+    /* The indicator light configuration could not be read. */
+    QV_MSG_GET_LIGHT_FAILED = 41,
+    /* The indicator light configuration is written. */
+    QV_MSG_SET_LIGHT_DONE = 42,
+    /* The indicator light configuration could not be written. */
+    QV_MSG_SET_LIGHT_FAILED = 43,
+    /* The pan, tilt or zoom command was carried out. */
+    QV_MSG_PTZ_DONE = 46,
+    /* The pan, tilt or zoom command has failed. */
+    QV_MSG_PTZ_FAILED = 47,
+    /* The preset command was carried out. */
+    QV_MSG_PRESET_DONE = 48,
+    /* The preset command has failed. */
+    QV_MSG_PRESET_FAILED = 49,
+    /* The image display command was carried out. */
+    QV_MSG_DISPLAY_DONE = 51,
+    /* The image display command has failed. */
+    QV_MSG_DISPLAY_FAILED = 52,
+    /* The device's switch is set. */
+    QV_MSG_SWITCH_ENABLE_DONE = 53,
+    /* The device's switch could not be set. */
+    QV_MSG_SWITCH_ENABLE_FAILED = 54,
+    /* Follows the failure of a command. The text holds the details as JSON. */
+    QV_MSG_COMMAND_ERROR_REPORT = 93
+};
+
+#endif
