@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where a device can be reached, and what the device network cache has found out about it.
+struct DevNetInfo
+{
+    std::string DevSerial;
+    std::string ClientSession;
+    std::string CasIp;
+    std::string SuperSerial; // the device through which this one is reached
+    uint32_t CASPort = 0;
+    std::string LocalIP;
+    uint32_t LocalCmdPort = 0;
+    std::string NatIp;
+    uint32_t NatCmdPort = 0;
+    uint32_t NatType = 0;
+
+    // Set by the cache only.
+    bool bIsLan = false;
+    bool bIsUpnp = false;
+    bool bLanFailed = false; // a direct open through the LAN has failed since the last check
+    bool bUpnpFailed = false;
+
+    const std::string& CacheKey() const { return SuperSerial.empty() ? DevSerial : SuperSerial; }
+};
