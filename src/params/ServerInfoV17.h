@@ -6,8 +6,7 @@
 
 struct ServerAddr;
 
-namespace Json
-{
+namespace Json {
 class Value;
 }
 

@@ -39,5 +39,5 @@ struct XmlServerInfo
 };
 
 // Replaces the lists with the document's servers, their names resolved anew. 0, or -1 with
-// QV_ERROR_INVALID_ARGUMENT (null text), QV_ERROR_XML_PARSE or QV_ERROR_XML_CONTENT and the lists unchanged.
+// QV_ERROR_BAD_ARGUMENT (null text), QV_ERROR_XML_PARSE or QV_ERROR_XML_CONTENT and the lists unchanged.
 int ParseXmlServerLists(const char* xml, XmlServerLists& servers);

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace pugi
-{
+namespace pugi {
 class xml_document;
 }
 

@@ -1,0 +1,887 @@
+/* Vantrel: live and recorded video, downloads, voice talk and configuration of cloud cameras.
+ *
+ * This header is the manual. The error codes are in <vantrel/errors.h>, the messages in
+ * <vantrel/messages.h>. A host that plays a camera does this:
+ *
+ *     QV_InitLib(NULL);
+ *     QV_InitTRVSLib();
+ *     QV_SetMessageHandler(OnMessage, user);
+ *     QV_SetFnGetTokenCallBack(OnTokens, user);
+ *     int session = QV_AllocSession();
+ *     QV_Play_V17(session, window, clientId, QV_PLAY_LIVE, deviceJson, serverJson, NULL, NULL,
+ * QV_ROUTE_AUTO);
+ *     ...                                  QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION arrives
+ *     QV_Stop_V17(session);                QV_MSG_PLAY_STOPPED arrives
+ *     QV_FreeSession(session);
+ *     QV_FiniTRVSLib();
+ *     QV_FiniLib();
+ *
+ * Results and errors
+ * ------------------
+ * A function returns 0 on success and -1 on failure, unless it says otherwise. It leaves the reason of a
+ * failure in the calling thread's last error (QV_GetLastError). A success does not clear the last error,
+ * and a failure marked "no code" leaves it as it was. No function throws; one that runs out of memory fails
+ * with QV_ERROR_NO_RESOURCE.
+ *
+ * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. An optional
+ * text that is empty counts as absent. A JSON text that cannot be read gives QV_ERROR_JSON_PARSE.
+ *
+ * A function that takes a session fails with QV_ERROR_BAD_ARGUMENT for an index outside
+ * 0..QV_MAX_SESSIONS-1, and with no code for an index that is not allocated.
+ *
+ * A function that starts background work returns at once. Its success means that the work is queued; the
+ * outcome arrives as a message.
+ *
+ * Threads
+ * -------
+ * Any thread may call any function, and several may at once. The exceptions are the four start and stop
+ * functions: call them one at a time, from no callback, while none of your own threads is in the library.
+ * After QV_FiniLib no thread of the library runs. A host may also exit without it.
+ *
+ * Ownership
+ * ---------
+ * The library copies what it is given before the call returns; only callbacks, their user pointers and
+ * window handles are kept. Whatever a callback is given is valid until the callback returns. The one
+ * buffer that the host must free is the picture of QV_JPEGCaptureEx.
+ *
+ * Callbacks
+ * ---------
+ * No callback runs on the host's own threads, and none may call a start or stop function or leave by an
+ * exception or a long jump.
+ *
+ * The message handler runs on a pool of threads, with no lock held. It may call every other function and
+ * may block. Messages come in the order in which they were sent as long as it returns quickly; when it
+ * blocks, it is entered again on another thread.
+ *
+ * The callbacks of a session (data, cover, display, draw, change of encoding) run on the thread that
+ * delivers or decodes the stream, which waits for them: keep them short. They may stop their own play, free
+ * their own session, and use other sessions freely. They must not wait for a message, nor call the
+ * functions of their own session that wait for the stream or the player: pause, resume, the speed, seek
+ * and range functions, QV_ReStartPlay, QV_StopPreConnection and the record-cover functions.
+ *   - After QV_MSG_PLAY_STOPPED, no data, display or draw callback of that play runs.
+ *   - After QV_FreeSession has returned, no callback of that session runs. To that end it waits for those
+ *     under way, so do not hold a lock that they take. Called from inside a callback (other than the message
+ *     handler) it does not wait: no new callback starts, and those under way may still finish.
+ *
+ * The token, authentication and relay-address callbacks run on the thread that opens a stream or a talk,
+ * and the token callback also on refill threads, several at once. They may block, but a stop waits for them.
+ *
+ * Texts
+ * -----
+ * Texts are NUL-terminated and in the system's code page. A time is local time, written as
+ * "20240131T235959Z"; the "Z" is a fixed character. A window is the platform's native window handle.
+ *
+ * The device description (deviceJson)
+ * -----------------------------------
+ * A JSON object. Keys are case-sensitive, unknown ones are ignored, and a value of another type counts as
+ * absent. An absent number is 0 and an absent text empty, unless a default is given.
+ *   texts     Serial; SuperSerial (the recorder that carries the channel); ChannelSerial (the channel's own
+ *             device); StrChannelNo; InnerIP, InternetIP; UserName (the host's account); PermanentKey and
+ *             PermanentKeyMd5 (see QV_ProcDevCurrentKey_V17); Token; SupportECDH (a comma-separated list);
+ *             P2PLinkKey; ProxyPlayEncrypt; streamBizUrl; videoScale; ClientVersion ("1,0,0,0")
+ *   integers  Channel; ChannelType (1); MaxChannel; StreamType (1); RecordType (-1); RcType; Finterval;
+ *             InnerCmdPort, InnerStreamPort, InternetCmdPort, InternetStreamPort; devNATType; ISP;
+ *             ClientType; P2PSwitch, OldP2PSwitch, RetryNewP2P, P2PVer (2), P2PKeyVer, SupportNat34;
+ *             useProxyVTDU, noEncryptViaProxy; VtduTimeLimit (seconds on the relay); FastStream;
+ *             SupportSeek2Playback; StreamAuthType (1 or 2: ask the authentication callback);
+ *             CloseKeyAuth (not 0: use the key unchecked; a text here is an error)
+ *   booleans  IsEncrypt (true), V3Playback, DirectPlayback_EndFlag
+ *
+ * The server description (serverJson)
+ * -----------------------------------
+ *   texts     vtmIP (the relay), casIP (cloud access), stunIP, each an IPv4 address or a name; tokenUrl;
+ *             userid; PublicKey
+ *   integers  vtmPort, casPort, stunPort; PublicKeyVer
+ *   array     vtmBackups: [{"addr": text, "port": integer}, ...]
+ * Here a number for an address, tokenUrl or userid, or a text for a port, is an error. Names are resolved
+ * on the calling thread.
+ *
+ * Cloud storage (cloudServerJson, cloudFileJson)
+ * ----------------------------------------------
+ *   server    CloudServerIp (text), CloudServerPort (integer)
+ *   file      texts Session, Ticket, FileId (or FileIdEx), FileName, Offset, CameraId, Serial, BeginTime,
+ *             EndTime, UserName, PermanentKey, PermanentKeyMd5 (empty: not encrypted); integers FileType,
+ *             StorageVer (1), VideoType (-1), Channel, CloseKeyAuth, StreamAuthType, BusType
+ *
+ * Files
+ * -----
+ * An optional config.xml beside the library holds settings, each optional in turn:
+ *
+ *     <ConfigInfo>
+ *         <Local>china</Local>
+ *         <DefaultPasswordMarker>...</DefaultPasswordMarker>
+ *         <DefaultDeviceUser>...</DefaultDeviceUser>
+ *         <FactoryPassword>...</FactoryPassword>
+ *     </ConfigInfo>
+ *
+ * "Local" chooses a folder in the user's profile: MarvessaConfig for any text but "china", otherwise
+ * OrrelinConfig. The library keeps its key store (localconfigV17.xml) and the sound settings
+ * (soundconfig.xml) there, but never creates the folder: without it nothing is saved. The other three
+ * concern older devices: the text that asks for a stored password, and the account they leave the factory
+ * with.
+ */
+#ifndef VANTREL_VANTREL_H
+#define VANTREL_VANTREL_H
+
+#include <vantrel/errors.h>
+#include <vantrel/messages.h>
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define QV_API __attribute__((visibility("default")))
+#else
+#define QV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Limits, and the sizes of buffers in bytes, NUL included ---- */
+
+enum
+{
+    QV_MAX_SESSIONS = 1024,
+    QV_MAX_DOWNLOADS = 64,
+    QV_MAX_UPLOADS = 256,
+
+    QV_TOKEN_ANSWER_SIZE = 4096,
+    QV_TK_TOKEN_SIZE = 1024,
+    QV_VTM_ANSWER_SIZE = 4096,
+    QV_OPERATION_ID_SIZE = 37,
+    QV_SECRET_SIZE = 64,
+    QV_HDSIGN_SIZE = 179,
+    QV_IP_ADDRESS_SIZE = 16
+};
+
+/* ---- Callbacks ---- */
+
+/* `type` is a QV_MSG_ value, which also says what `session` and `error` mean. `text` is never NULL. */
+typedef void (*MessageHandlerFunc)(int session, int type, int error, const char* text, void* user);
+
+/* The `dataType` of a DataCallBackFunc. */
+enum
+{
+    QV_DATA_HEADER = 1,    /* the 40-byte stream header; comes first, and again after a reconnect */
+    QV_DATA_STREAM = 2,    /* the next bytes of the stream */
+    QV_DATA_SEEK_END = 21, /* what follows comes from the new position */
+    QV_DATA_END = 100,     /* the end of a recording */
+    QV_DATA_FINAL_END = 200
+};
+
+/* Receives a session's stream as the device sent it, still encrypted if it was. `length` can be 0. */
+typedef void (*DataCallBackFunc)(int session, void* user, int dataType, const unsigned char* data,
+                                 unsigned length);
+
+/* Tells that a play has displayed its first picture, at the millisecond tick `stamp`. It carries no
+ * picture: `buffer` is NULL, and `size`, `width`, `height` and `type` are 0. */
+typedef void (*DisplayFunc)(int session, const char* buffer, int size, int width, int height, int64_t stamp,
+                            int type, void* user);
+
+/* Runs after each picture is drawn, so that the host can draw over it with the player's device context. */
+typedef void (*DrawFunc)(int session, void* deviceContext, void* user);
+
+/* The stream's encoding has changed. */
+typedef void (*EncTypeChangeFunc)(int session, void* user);
+
+/* Writes {"tokenArray": ["...", ...]} with about `count` one-use stream tokens into `out`
+ * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result.
+ * `clientSession` is the client id of the request that needs a token. Tokens are used for up to five hours.
+ */
+typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, void* user);
+
+/* Writes one token for this device channel into `out` (QV_TK_TOKEN_SIZE) and returns 0. `businessType` is 4
+ * for a live stream, 5 for a playback, 2 for a P2P download and 6 for a talk. */
+typedef int (*GetTkTokenFunc)(const char* serial, int channel, int businessType, char* out, void* user);
+
+/* Returns 0 to allow a play of this device channel. */
+typedef int (*AuthenticationFunc)(const char* serial, int channel, int businessType, void* user);
+
+/* Writes {"vtmBackups": [{"addr": text, "port": integer}, ...]} into `out` (QV_VTM_ANSWER_SIZE) and
+ * returns 0. */
+typedef int (*VtmAddrFunc)(const char* serial, int channel, char* out);
+
+/* The `dataType` of a VoiceTalkDataCallBack. */
+enum
+{
+    QV_TALK_DATA_RECEIVED = 6, /* one audio packet from the device */
+    QV_TALK_DATA_CAPTURED = 7, /* one encoded frame from the microphone */
+    QV_TALK_DATA_HEADER = 10   /* {"AudioType": n, "Sources": 6 or 7}, before the first of each direction */
+};
+
+/* Receives the audio of a talk, on the capture thread and on the talk client's thread. It must not stop or
+ * free the talk. */
+typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, const unsigned char* data,
+                                      unsigned length);
+
+/* ---- Start and stop ---- */
+
+/* Starts the library. `libraryFolder` (optional) holds the sibling libraries; NULL means the library's own
+ * folder. Sets the C locale from the system. Fails with QV_ERROR_WRONG_ORDER when already started, or with
+ * QV_ERROR_RUNTIME_START. A sibling library that does not load is no failure: it leaves its QV_ERROR_LOAD_
+ * code as the last error, and the functions that need it fail later. */
+QV_API int QV_InitLib(const char* libraryFolder);
+
+/* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
+ * unloads the sibling libraries. Messages that were sent are delivered first. Callbacks, switches, tokens,
+ * keys and caches stay, for a later QV_InitLib. Fails, with no code, when not started. */
+QV_API int QV_FiniLib(void);
+
+/* Loads the key store's file, again on every call. Call it after QV_InitLib and before storing a key or a
+ * password: a save replaces the file with what is loaded. Returns 0. */
+QV_API int QV_InitTRVSLib(void);
+
+/* Ends the device commands and the background checks of the devices' addresses. Returns 0. */
+QV_API int QV_FiniTRVSLib(void);
+
+/* ---- Settings and process-wide callbacks ---- */
+
+/* The calling thread's last error: a QV_ERROR_ value, 0 before the first and after QV_FiniLib. */
+QV_API int QV_GetLastError(void);
+
+/* Sets the one message handler; NULL drops all further messages. Returns 0. */
+QV_API int QV_SetMessageHandler(MessageHandlerFunc handler, void* user);
+
+/* Sets the source of stream tokens, which the relay and the talk server require. */
+QV_API int QV_SetFnGetTokenCallBack(GetTokenFunc callback, void* user);
+
+/* Sets a source of single tokens. It is used only while no GetTokenFunc is set. */
+QV_API int QV_SetFnGetTkTokenCallBack(GetTkTokenFunc callback, void* user);
+
+/* Sets who is asked before a play whose "StreamAuthType" is 1 or 2. A refusal, or no callback, ends that
+ * play with QV_MSG_PLAY_EXCEPTION and QV_ERROR_AUTH_FAILED. */
+QV_API int QV_SetAuthenticationCallBack(AuthenticationFunc callback, void* user);
+
+/* Sets who is asked for more relay addresses once all known ones have failed. NULL fails with no code. */
+QV_API int QV_SetVideoVtmAddrCallBack(VtmAddrFunc callback);
+
+enum
+{
+    QV_SWITCH_LOG = 0,
+    QV_SWITCH_SAVE_KEYS = 1 /* off: the key store changes in memory only */
+};
+
+/* Both switches start on. Any other type fails with no code. */
+QV_API int QV_SetSwitch(int type, bool value);
+
+/* Puts the record cache into "cache" under this folder. Returns 0 whether or not that works. */
+QV_API int QV_SetUserCacheDir(const char* folder);
+
+/* Has no effect. Returns 0. */
+QV_API int QV_SetUserBufferSize(int session, unsigned size, bool flag);
+
+/* How many pictures a player opened from now on buffers: 10 at first, kept within 1..50. Returns 0. */
+QV_API int QV_SetDisplayBuf(unsigned count);
+
+enum
+{
+    QV_SPECIAL_INFO_SERVERS = 99
+};
+
+/* With QV_SPECIAL_INFO_SERVERS, starts the detection of the client's NAT type, which needs two STUN servers:
+ *
+ *     <ServerInfo><Server type="STUN" domain="..." ip="..." port="..."/>...</ServerInfo>
+ *
+ * "ip" is used when "domain" does not resolve. A new or changed type arrives as QV_MSG_NAT_REPORT. Other
+ * types and a NULL text do nothing. Always returns 0; a bad document leaves QV_ERROR_XML_PARSE or
+ * QV_ERROR_XML_CONTENT. */
+QV_API int QV_SetSpecialInfo(const char* info, int type);
+
+/* Has no effect. Returns 0. */
+QV_API int QV_GetSpecialInfo(void);
+
+/* Sets the key of the version-3 P2P protocol, of up to 64 bytes:
+ *
+ *     {"secret": {"data": "[1,2,3]", "saltIndex": 3, "version": 2}}
+ *
+ * A text that is no such object fails with QV_ERROR_XML_PARSE. */
+QV_API int QV_SetP2PV3ConfigInfo(const char* configJson);
+
+/* Hands the cloud access client its limit on P2P links between NAT types 3 and 4. Returns 0. */
+QV_API int QV_SetP2pNat34Limit(unsigned limit);
+
+/* ---- Sessions ---- */
+
+/* Returns the lowest free session index, or -1: with no code when all are taken or the library is
+ * finishing, else with QV_ERROR_NO_RESOURCE. A session runs one play at a time. */
+QV_API int QV_AllocSession(void);
+
+/* Ends whatever the session does and frees its index; an index that is not allocated is no failure. Sends
+ * QV_MSG_PLAY_STOPPED and QV_MSG_DOWNLOAD_STOPPED. When another thread is inside a function of this session,
+ * the session ends after that call. See "Callbacks" above for what it waits for. */
+QV_API int QV_FreeSession(int session);
+
+/* Names the session in the log. */
+QV_API int QV_SetSessionId(int session, const char* sessionId);
+
+/* Sets who receives the stream, from the next packet on, and who receives record covers (see
+ * QV_GetlocalRecordCover). Either may be NULL. */
+QV_API int QV_SetDataCallBack(int session, DataCallBackFunc onData, DataCallBackFunc onCover, void* user);
+
+/* Set these three before the play starts. NULL removes the callback. */
+QV_API int QV_SetDisplayCallBack(int session, DisplayFunc callback, void* user);
+QV_API int QV_RigisterDrawFun(int session, DrawFunc callback, void* user);
+QV_API int QV_SetEncTypeChangeCallBack(int session, EncTypeChangeFunc callback, void* user);
+
+/* ---- Starting and stopping a play ---- */
+
+/* The `playType` of QV_Play_V17. Any other value counts as QV_PLAY_DOWNLOAD. */
+enum
+{
+    QV_PLAY_LIVE = 0,
+    QV_PLAY_PLAYBACK = 1,
+    QV_PLAY_DOWNLOAD = 2,
+    QV_PLAY_P2P_DOWNLOAD = 4,
+    QV_PLAY_CACHED_PLAYBACK = 5 /* see QV_SetNextRecordInfo */
+};
+
+/* The `streamType` of QV_Play_V17: the route to try first. Any other value counts as QV_ROUTE_AUTO. */
+enum
+{
+    QV_ROUTE_AUTO = 0,
+    QV_ROUTE_DIRECT = 1,
+    QV_ROUTE_P2P = 2,
+    QV_ROUTE_RELAY_ONLY = 3, /* never through the proxy relay */
+    QV_ROUTE_RELAY = 4,
+    QV_ROUTE_DEMO = 5,
+    QV_ROUTE_PRE_CONNECTION = 6
+};
+
+/* Plays a device's live or recorded stream. With a NULL window nothing is decoded, and the stream goes to
+ * the data callback only. `clientId` is the session of the host's user with the cloud. The times are
+ * optional for QV_PLAY_LIVE; any other play fails without them, with no code.
+ *
+ * For an encrypted device the key is checked or looked up first, as by QV_ProcDevCurrentKey_V17. That sends
+ * QV_MSG_KEY_RESOLVED; or else QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY, and the call returns 0
+ * without playing.
+ *
+ * Then come QV_MSG_PLAY_PROGRESS, a report, and QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION. A live stream
+ * that is lost is fetched again (QV_MSG_PLAY_RECONNECTING), and one on the relay moves to P2P when it can
+ * (QV_MSG_SWITCH_REPORT). A playback ends with QV_MSG_PLAYBACK_ENDED. Stop every play, also a failed or
+ * ended one, before the session plays again. */
+QV_API int QV_Play_V17(int session, void* window, const char* clientId, int playType, const char* deviceJson,
+                       const char* serverJson, const char* startTime, const char* stopTime,
+                       unsigned streamType);
+
+/* The arguments of QV_Play_V17 as one record. A field is named as the argument or JSON key that it stands
+ * for. Zero the record first. */
+typedef struct PlayExInfo
+{
+    int32_t session;
+    int32_t playType;
+    uint32_t streamType;
+    uint32_t ISP;
+    int32_t ChannelType;
+    int32_t ClientType;
+    int32_t OldP2PSwitch;
+    char reserved1[36];
+    char clientId[1024];
+    char startTime[32];
+    char stopTime[32];
+    char PermanentKeyMd5[80];
+    char PermanentKey[64];
+    char UserName[32];
+    char streamBizUrl[256];
+    char vtmIP[32];
+    char tokenUrl[544];
+    char userid[192];
+    uint8_t IsEncrypt;
+    char reserved2[3];
+    uint32_t TransProto;
+    uint32_t vtmPort;
+    char reserved3[4];
+    uint8_t DirectPlayback_EndFlag;
+    char Serial[64];
+    char InternetIP[32];
+    char InnerIP[32];
+    char ChannelSerial[64];
+    char reserved4[3];
+    uint32_t InternetCmdPort;
+    uint32_t InternetStreamPort;
+    uint32_t InnerCmdPort;
+    uint32_t InnerStreamPort;
+    uint32_t devNATType;
+    uint32_t Channel;
+    uint32_t StreamType;
+    char casIP[32];
+    char stunIP[32];
+    uint32_t casPort;
+    uint32_t stunPort;
+    int32_t P2PVer;
+    char reserved5[8];
+    uint8_t P2PSwitch;
+    uint8_t RetryNewP2P;
+    char reserved6[130];
+    int32_t useProxyVTDU;
+    int32_t noEncryptViaProxy;
+    char ProxyPlayEncrypt[256];
+} PlayExInfo;
+
+/* QV_Play_V17 with a record. The play runs on `info->session`; `session` only has to be 0 or more. An empty
+ * client id gives QV_ERROR_BAD_ARGUMENT. */
+QV_API int QV_PlayEx(int session, void* window, const PlayExInfo* info);
+
+/* The `forcedKind` of QV_Play. */
+enum
+{
+    QV_URL_ROUTE_DIRECT = 0,
+    QV_URL_ROUTE_RELAY = 2,
+    QV_URL_ROUTE_P2P = 3,
+    QV_URL_ROUTE_AUTO = 255
+};
+
+/* Plays a device of the older generation. `auth` is Base64 of "user:password". The times (for a playback)
+ * and `serverInfo` (a document as for QV_SetSpecialInfo) are optional. With `serverInfo`, the URL is
+ *
+ *     scheme://publicIp:httpPort:lanIp:lanText:lanHttpPort:natType:serial:channel:streamType:relayNumber:
+ *         trvServer:trvPort?rtspPort&user&serial
+ *
+ * with the scheme "Kestra" for live video and "Efile" for a playback; without it, the device's own "rtsp://"
+ * address. The messages are those of QV_Play_V17, and QV_MSG_DEVICE_IN_LAN. */
+QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode, void* window,
+                   const char* startTime, const char* stopTime, const char* serverInfo, unsigned forcedKind);
+
+/* Plays a file in cloud storage; the window is optional. Returns 1 when the play is queued, and 0 when the
+ * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY). Called while such a play runs,
+ * it moves to the file's "Offset" (QV_MSG_CLOUD_SEEK_FAILED). */
+QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServerJson,
+                               const char* cloudFileJson);
+
+/* Plays a local file from `startMs` on; `key` (optional) decrypts it. Sends QV_MSG_FILE_OPENED and later
+ * QV_MSG_FILE_ENDED, or QV_MSG_PLAY_EXCEPTION. An empty path gives QV_ERROR_BAD_ARGUMENT. */
+QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
+
+/* Either function stops whichever play the session runs, and drops a start that is still queued.
+ * QV_MSG_PLAY_STOPPED follows, also when nothing played. */
+QV_API int QV_Stop(int session);
+QV_API int QV_Stop_V17(int session);
+
+/* Stops the play of QV_Play and starts it again. */
+QV_API int QV_ReStartPlay(int session);
+
+/* Writes the id that the reports of the current play carry into `out` (QV_OPERATION_ID_SIZE). Fails with no
+ * code when there is none. */
+QV_API int QV_GetPlayOperationId(int session, char* out);
+
+/* Punches a P2P link to the device ahead of any play and keeps it alive, so that plays of that device, in
+ * any session, start on it or move to it. `p2pServerJson` is optional:
+ * {"ServerInfo": [{"ip": text, "port": integer}, ...]}. Sends QV_MSG_PRECONNECTION_REPORT. */
+QV_API int QV_StartPreConnection(int session, const char* clientId, const char* deviceJson,
+                                 const char* serverJson, const char* p2pServerJson);
+
+/* Closes that link, and returns when it is closed. */
+QV_API int QV_StopPreConnection(int session);
+
+/* ---- Controlling a playback ---- */
+/* These fail with QV_ERROR_WRONG_ORDER when nothing plays, and with QV_ERROR_UNSUPPORTED for a kind of play
+ * that does not offer them. */
+
+/* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
+ * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. */
+QV_API int QV_Pause(int session);
+QV_API int QV_Resume(int session);
+
+/* Sets the speed. An even `scale` 2k means 2^k times the normal speed, an odd one 2k+1 means 1/2^k of it; so
+ * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (optional; the time on the screen) and `mode` are
+ * passed on to the stream's source. */
+QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
+
+/* The current `scale` of QV_VantrelCtrl, or -1.0. */
+QV_API float QV_GetScale(int session);
+
+/* One step slower. */
+QV_API int QV_Slow(int session);
+
+/* Always fails, with no code: use QV_VantrelCtrl. */
+QV_API int QV_Fast(void);
+
+/* Shows the next picture and holds it, until QV_Resume. */
+QV_API int QV_FrameForward(int session);
+
+/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
+ * that accepts the seek and then does not make it causes QV_MSG_SEEK_TIMEOUT. */
+QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
+
+/* Replaces the range of the playback; the times are optional. */
+QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
+
+/* Moves the player of a local file to this millisecond. Without a player: QV_ERROR_BAD_ARGUMENT. */
+QV_API int QV_SetDecPos(int session, unsigned positionMs);
+
+enum
+{
+    QV_RECORD_ON_DEVICE = 1, /* described by a deviceJson and a serverJson */
+    QV_RECORD_IN_CLOUD = 2   /* described by a cloudFileJson and a cloudServerJson */
+};
+
+/* Names the recording that a QV_PLAY_CACHED_PLAYBACK will need next; what the record cache lacks of it is
+ * downloaded in the background (QV_MSG_PLAYBACK_REPORT). Fails with no code for any other play and for a
+ * range under 30 seconds. Returns 0, and does nothing, when the recording's key is missing. */
+QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordType, const char* recordJson,
+                                const char* serverJson, const char* startTime, const char* stopTime);
+
+/* ---- The picture and the sound ---- */
+/* These need a play with a window. The player's own errors come added to QV_ERROR_BASE_PLAYER. */
+
+/* Draws into another window from now on. */
+QV_API int QV_ResetPlayWnd(int session, void* window);
+
+/* Draws the current picture again. */
+QV_API int QV_RefreshPlay(int session);
+
+typedef struct QV_Rect
+{
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+} QV_Rect;
+
+/* Shows, or with `enable` false no longer shows, a part of the picture in a window. Region 0 is the play's
+ * own window; a NULL rectangle is the whole picture. */
+QV_API int QV_SetDisplayRegion(int session, unsigned region, const QV_Rect* rectangle, void* window,
+                               bool enable);
+
+/* Fails with QV_ERROR_WRONG_ORDER when nothing plays or an output is NULL. */
+QV_API int QV_GetPictureSize(int session, int* width, int* height);
+
+/* The milliseconds played so far, or -1. */
+QV_API int QV_GetPlayedTime(int session);
+
+/* The time of the picture on the screen: year, month, day, hour, minute, second. */
+QV_API int QV_GetOSDTime(int session, int time[6]);
+
+enum
+{
+    QV_TIME_START = 0,
+    QV_TIME_END = 1
+};
+
+/* The time at which the recording of QV_StartSave starts or ends, written as by QV_GetOSDTime. Fails with no
+ * code when that is not known. */
+QV_API int QV_GetSpecificTime(int session, int time[6], unsigned selector);
+
+/* Pictures per second, bytes in the last second, and bytes since the stream started. */
+QV_API int QV_StreamInfo(int session, unsigned* frameRate, unsigned* byteRate, uint64_t* totalBytes);
+
+/* Writes the current picture as a JPEG file (QV_ERROR_FILE_OPEN, QV_ERROR_FILE_WRITE). */
+QV_API int QV_JPEGCapture(int session, const char* path);
+
+/* Returns the current picture as JPEG, in a buffer that the host frees with QV_JPEGCaptureExFree. */
+QV_API int QV_JPEGCaptureEx(int session, unsigned char** picture, int* size);
+
+/* NULL fails with no code. */
+QV_API int QV_JPEGCaptureExFree(unsigned char* picture);
+
+/* One session has the sound at a time: opening it takes it from all others. */
+QV_API int QV_OpenSound(int session);
+QV_API int QV_CloseSound(int session);
+
+/* The volume runs from 0 to 65535. QV_GetVolume also returns 65535 for a session that does not exist. */
+QV_API int QV_SetVolume(int session, unsigned short volume);
+QV_API unsigned short QV_GetVolume(int session);
+
+/* Writes how the sound of this account's device channel (in decimal) was last set, all values as texts:
+ *
+ *     {"DevChannel":"1","DevSerial":"...","OpenSound":"true","UseName":"...","Volume":"50"}
+ *
+ * Returns the length of the text; 0 when nothing is known or an argument is missing; `length` when the text
+ * and its NUL do not fit, and then the cut text has no NUL. */
+QV_API int QV_GetLocalSoundConfig(const char* serial, const char* channel, const char* user, char* out,
+                                  int length);
+
+/* ---- Recording a play ---- */
+
+enum
+{
+    QV_PACK_MP4 = 1,
+    QV_PACK_PS = 2
+};
+
+/* Records the running stream, decrypted, from its last key frame on. Fails with QV_ERROR_UNSUPPORTED while
+ * the session records or reconnects, and with QV_ERROR_CONVERTER_START. */
+QV_API int QV_StartSave(int session, const char* path, unsigned packType);
+
+/* Continues in a new file. Fails with QV_ERROR_WRONG_ORDER when the session does not record or the path is
+ * NULL, and with QV_ERROR_CONVERTER_SWITCH. */
+QV_API int QV_SwitchFile(int session, const char* path);
+
+/* Completes the file. Fails with no code when the session does not record. */
+QV_API int QV_StopSave(int session);
+
+/* The bytes in the current file, or -1. */
+QV_API int QV_GetRecordFileSize(int session);
+
+/* ---- Finding recordings ---- */
+
+/* The `searchType` of QV_StartSearch_V17. Any other value counts as QV_SEARCH_BY_TIME. */
+enum
+{
+    QV_SEARCH_BY_TIME = 1,
+    QV_SEARCH_BY_MONTH = 2
+};
+
+/* Searches the device's recordings, in place of any search that the session runs, and returns the session
+ * index. By time, the files arrive as QV_MSG_SEARCH_PAGE, up to 50 at a time, until a page whose "BeFinish"
+ * is 1. By month, the days of `startTime`'s month arrive as QV_MSG_MONTH_SEARCH_DONE. Failures, a bad
+ * description among them, arrive as QV_MSG_SEARCH_FAILED or QV_MSG_MONTH_SEARCH_FAILED. */
+QV_API int QV_StartSearch_V17(int session, const char* clientId, unsigned searchType, const char* deviceJson,
+                              const char* serverJson, const char* startTime, const char* stopTime);
+
+/* The search by time for an older device, whose "fileSearch://" URL holds the account and the range. Neither
+ * text may be empty. Returns the session index. */
+QV_API int QV_StartSearch(int session, const char* url, const char* text);
+
+/* Returns 1 when the session has searched and the stop is queued, 0 when it never has. */
+QV_API int QV_StopSearch(int session);
+
+/* Asks the device for the cover picture of a recording, which arrives at the `onCover` of
+ * QV_SetDataCallBack. The request is a JSON object with the texts Serial, RelayIp, Ticket, PublicKey,
+ * StartTime and EndTime, and the integers RelayPort, Channel, Seq and Reconnect (1: use a new link).
+ * QV_GetlocalRecordCover opens the session's link when it is not open; QV_GetlocalRecordCoverEx needs it
+ * opened by QV_LocalRecordCoverConnect. All wait for the link, and report its failure as QV_MSG_COVER_FAILED
+ * too. */
+QV_API int QV_GetlocalRecordCover(int session, const char* requestJson);
+QV_API int QV_LocalRecordCoverConnect(int session, const char* requestJson);
+QV_API int QV_GetlocalRecordCoverEx(int session, const char* requestJson);
+QV_API int QV_LocalRecordCoverDisconnect(int session);
+
+/* Makes a cover picture of a local video, at its path with ".jpg" appended; this can take 20 seconds.
+ * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0,
+ * -1 (with no code for a NULL argument or a path that does not fit), or the player's error number. */
+QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length);
+
+/* ---- Downloads and uploads ---- */
+
+/* Downloads an "http://" or "https://" URL into a file. `auth` (Base64 of "user:password") and the request's
+ * `body` are optional. Returns a download slot, below QV_MAX_DOWNLOADS, which QV_StopDownload must free, also
+ * after the end. Sends QV_MSG_DOWNLOAD_STARTED, then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED. */
+QV_API int QV_StartDownload(const char* url, const char* auth, const char* savePath, const char* body);
+
+/* The same for a file in cloud storage, which is decrypted and written to its "FileName", or else into the
+ * user's internet cache folder. */
+QV_API int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson);
+
+/* Stops the download and frees its slot. A slot that is not in use fails with no code. */
+QV_API int QV_StopDownload(int slot);
+
+/* `*ended` is 1 once the transfer has ended. `*progress` is a percentage for a URL, and the bytes received
+ * for a cloud file. A slot that is not in use, or a NULL output, fails with no code. */
+QV_API int QV_GetDownloadStatus(int slot, int* ended, int* progress);
+
+/* Downloads a cloud file's range from "BeginTime" to "EndTime" into the session's data callback, with the
+ * messages of QV_StartDownload. Returns 0 or -1, or one of these. */
+enum
+{
+    QV_DOWNLOAD_BAD_SERVER = -3,
+    QV_DOWNLOAD_BAD_FILE = -4,
+    QV_DOWNLOAD_NO_KEY = -5
+};
+QV_API int QV_StartDownloadCloudFile_V17(int session, const char* cloudServerJson, const char* cloudFileJson);
+
+/* Sends QV_MSG_DOWNLOAD_STOPPED. */
+QV_API int QV_StopDownloadCloudFile_V17(int session);
+
+/* Uploads a copy of the data to cloud storage. Returns an upload slot, below QV_MAX_UPLOADS, and sends
+ * QV_MSG_UPLOAD_DONE or QV_MSG_UPLOAD_FAILED. */
+QV_API int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, const void* data,
+                               int length);
+
+/* ---- Voice talk ---- */
+/* One talk runs at a time, among all the processes that use this copy of the library. */
+
+enum
+{
+    QV_TALK_CALLBACK_BUSY = -2,
+    QV_TALK_START_BUSY = -3
+};
+
+/* Sets who receives the audio of the talks that are started with this window id. Returns
+ * QV_TALK_CALLBACK_BUSY, with no code, while a talk runs. */
+QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback, void* user);
+
+/* Starts a talk and returns its id, which is always 0; while one runs, QV_TALK_START_BUSY with
+ * QV_ERROR_TALK_RUNNING. `windowId` is any number: it comes back as the session of QV_MSG_TALK_STARTED,
+ * QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED. The descriptions differ from those of a play:
+ *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
+ *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID, Capture and TalkPlay (the names
+ *            of the audio devices; empty: any); integers ttsPort, casPort, PublicKeyVer, TalkType (1: the
+ *            device speaks GB/T 28181) */
+QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
+                                 const char* serverJson);
+
+/* Stops the talk and frees its id; this can take half a second. Without a talk it fails with no code. */
+QV_API int QV_StopVoiceTalk_V17(int talkId);
+
+/* Frees the id of a talk that has failed or stopped by itself. Returns 0. */
+QV_API int QV_FreeVoiceSession_V17(int talkId);
+
+/* Write the machine's audio devices (QV_ERROR_AUDIO_DEVICE), in these forms:
+ *
+ *     {"CaptureList":[{"CaptureName":"...","Serial":0}],"Num":1}
+ *     {"Num":1,"PlayList":[{"PlayName":"...","Serial":0}]} */
+QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
+QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
+
+/* Set and return the volume of the device's voice, from 0 to 100. Without a talk of that id they fail with
+ * no code; while its audio is not open they do nothing and return 0. */
+QV_API int QV_setVoiceTalkVolume_V17(int talkId, int volume);
+QV_API int QV_getVoiceTalkVolume_V17(int talkId);
+
+/* ---- Device commands ---- */
+/* Each returns an operation id, which comes back as the session of the messages that answer it: the one
+ * named here, or its _FAILED counterpart and then QV_MSG_COMMAND_ERROR_REPORT. Of `serverJson` they use casIP
+ * and casPort. `parameterJson` is an object with the text Serial and the keys named here; a bad one is
+ * reported by message. */
+
+/* DefenseType and DefenseActor (texts), DefenseStatus, Channel. QV_MSG_DEFENCE_DONE. */
+QV_API int QV_DevDefence_V17(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Channel. QV_MSG_UPGRADE_DONE. */
+QV_API int QV_DevUpgrade_V17(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Enable, SoundType. QV_MSG_ALARM_SOUND_DONE. */
+QV_API int QV_SetAlarmSound(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Reads the indicator lights (QV_MSG_GET_LIGHT_DONE), or with `set` writes up to 20 of them
+ * (QV_MSG_SET_LIGHT_DONE). Both use LightCfg: [{"Index": integer, "Light": integer}, ...]. */
+QV_API int QV_DevLightCfg(const char* clientId, const char* parameterJson, const char* serverJson, bool set);
+
+/* Command and Action (texts), Channel, Speed. QV_MSG_PTZ_DONE. */
+QV_API int QV_PTZCtrl(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Command (text), Channel, Index; to reach the device directly also InnerIP, InnerCmdPort, InternetIP,
+ * InternetCmdPort and NATType. QV_MSG_PRESET_DONE. */
+QV_API int QV_PTZPresetCtrl(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Command (text), Channel. QV_MSG_DISPLAY_DONE. */
+QV_API int QV_DisplayCtrl(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* Channel, Enable, OperateType, and the addresses of QV_PTZPresetCtrl. QV_MSG_SWITCH_ENABLE_DONE. A NULL
+ * text fails with no code. */
+QV_API int QV_SetSwitchEnable(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* DiskNo. QV_MSG_FORMAT_STARTED, or QV_MSG_FORMAT_REFUSED; a later failure arrives as QV_MSG_FORMAT_FAILED
+ * or QV_MSG_FORMAT_MEDIUM_ERROR. */
+QV_API int QV_FormatDisk_V17(const char* clientId, const char* parameterJson, const char* serverJson);
+
+/* The percentage that the device's format has reached, or -1. */
+QV_API int QV_GetFormatProgress_V17(const char* serial);
+
+/* ---- Configuring older devices ---- */
+
+/* The three commands above for an older device, with the same results and messages. The URL is
+ * "KestraConfig://address:port:user:password:serial:path". An empty text or a negative disk number gives
+ * QV_ERROR_BAD_ARGUMENT. `user` is not used. */
+QV_API int QV_SetDevDefense(const char* url, const char* type, unsigned status, void* user);
+QV_API int QV_FormatDisk(const char* url, int diskNumber, void* user);
+QV_API int QV_GetFormatProgress(const char* url, int diskNumber, void* user);
+
+/* One HTTP GET, PUT or DELETE of a device's configuration URL, which must not be empty. `auth` (Base64 of
+ * "user:password") is optional. They wait, up to 5 seconds for each step, and return 0, -1, or an HTTP status
+ * of 300 or more. `length` is the size of `out`, or the number of bytes in `body`. */
+QV_API int QV_GetDevConfigInfo(const char* url, const char* auth, char* out, int length);
+QV_API int QV_SetDevConfigInfo(const char* url, const char* auth, const char* body, int length);
+QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
+
+/* ---- Stored keys and passwords ---- */
+/* The key store keeps the secrets of each account apart, encrypted, in a file that only this machine can
+ * read. A secret has at most QV_SECRET_SIZE-1 characters. The store sets no last error. */
+
+enum
+{
+    QV_KEY_NO_USER = -2,  /* the user name is empty */
+    QV_KEY_NO_RECORD = -3 /* this account has stored no key of this device */
+};
+
+/* `keyMd5` names a device's key: it is the MD5 of the key's MD5, each as lower-case hexadecimal text. A key
+ * in `key` (QV_SECRET_SIZE) is checked against it and stored, beside the device's earlier keys; an empty
+ * `key` is filled from the store. Returns 0, -1 (no serial, or the key does not match or is not stored) or
+ * one of the above. A NULL text gives QV_ERROR_NO_RESOURCE. `flag` is not used. */
+QV_API int QV_ProcDevCurrentKey_V17(const char* serial, const char* keyMd5, char* key, const char* user,
+                                    bool flag);
+
+/* When `password` (QV_SECRET_SIZE) is empty or the default-password marker, replaces it with the older
+ * device's stored password, and fails when there is none. A NULL text fails with no code. */
+QV_API int QV_GetDevPwd_V16(const char* serial, const char* user, char* password);
+
+/* Stores it. Fails, with no code, for a NULL text and when the file cannot be written; in the second case
+ * the password is still known until the process ends. */
+QV_API int QV_SetDevPwd_V16(const char* serial, const char* user, const char* password);
+
+enum
+{
+    QV_USER_INFO_QUERY = 0,
+    QV_USER_INFO_SET = 1
+};
+
+/* Sets or asks whether this account's secrets are saved, which they are until it chooses otherwise; choosing
+ * so forgets those stored. Returns the choice as 0 or 1; -1 for a NULL name or an account that has not
+ * chosen; -2 when the choice could not be saved. */
+QV_API int QV_HandleUserInfo(const char* user, bool save, unsigned flag);
+
+/* ---- The network and this machine ---- */
+
+enum
+{
+    QV_LAN_CREDENTIALS_REFUSED = -2
+};
+
+/* Asks over HTTP whether the older device with this serial is at this address, and waits for the answer.
+ * Returns 0 when it is, QV_LAN_CREDENTIALS_REFUSED, or -1: with no code for another device, with
+ * QV_ERROR_XML_PARSE or QV_ERROR_XML_CONTENT for a bad answer, else with the request's error. */
+QV_API int QV_CheckIsInLan(const char* ip, int port, const char* user, const char* password,
+                           const char* serial, int timeoutMs);
+
+/* The same for a current device, whose operation code is fetched from the cloud access server first. */
+QV_API int QV_CheckIsInLanv17(const char* clientId, const char* serial, const char* deviceIp,
+                              unsigned short devicePort, const char* casIp, int casPort);
+
+/* The same from the descriptions of a play; returns 1 when the device can be reached directly, else 0, and
+ * -1 only for a bad argument. The answer is remembered for later plays and checked every five minutes. */
+QV_API int QV_CheckDeviceDirect(const char* clientId, const char* deviceJson, const char* serverJson);
+
+/* Registers devices for those background checks, so that their first play already knows the answer:
+ *
+ *     {"deviceInfoArray": [{"DevSerial", "ClientSession", "CasIp", "LocalIP", "NatIp" (texts),
+ *                           "CASPort", "LocalCmdPort", "NatCmdPort", "NatType" (integers)}, ...]}
+ *
+ * For a bad document the result itself is QV_ERROR_JSON_PARSE, with no code; devices before the fault stay
+ * registered. */
+QV_API int QV_CheckAllDeviceNetInfo(const char* devicesJson);
+
+enum
+{
+    QV_CACHE_DIRECT = 0,        /* what the checks above have found, and the registered devices */
+    QV_CACHE_REVERSE_DIRECT = 1 /* the cloud access client's list of reverse direct devices */
+};
+
+typedef struct ClearCacheParam
+{
+    char serial[72];
+    int32_t kind;   /* a QV_CACHE_ value; any other gives QV_ERROR_BAD_ARGUMENT */
+    int32_t single; /* 1: only this serial; any other value: all devices */
+} ClearCacheParam;
+
+/* Forgets what a cache holds. */
+QV_API int QV_ClearDeviceCacheInfo(const ClearCacheParam* param);
+
+/* Writes the public address that the NAT detection has found into `out` (QV_IP_ADDRESS_SIZE). Fails with no
+ * code while there is none, and for NULL. */
+QV_API int QV_GetClientInternetIP(char* out);
+
+/* Asks a cloud access server from which address (`out`, QV_IP_ADDRESS_SIZE) and port it sees the client, and
+ * waits for the answer. A NULL server or `out`, or a negative port, fails with no code. */
+QV_API int QV_QueryClientInternetIP(const char* serverIp, int port, char* out, int* outPort);
+
+/* Writes {"HDSign":"...","ComputerName":"..."} into `out` (QV_HDSIGN_SIZE): the machine's signature, and its
+ * name in Base64. NULL fails with no code. */
+QV_API int QV_GetHDSign(char* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
