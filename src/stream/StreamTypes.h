@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vantrel/vantrel.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The route by which a stream is fetched.
+enum class StreamMethod : int32_t
+{
+    None = -1,
+    PsiaV16 = 0, // the two routes of the older devices have no transport: an open with them fails
+    P2PV16 = 3,
+    Relay = 2,
+    Direct = 6, // in the LAN, or through ports mapped by UPnP
+    P2P = 7,    // punched when the stream is opened
+    Demo = 8,   // carried by the relay
+    Cloud = 9,
+    PreP2P = 10, // over a link punched beforehand
+    ReverseDirect = 11,
+    Proxy = 12,
+};
+
+// What a call of the data callback says.
+enum class StreamStatus : int32_t
+{
+    Data = 0,
+    Silence = 1, // no data, or no picture, for too long; QV_DATA_STREAM, no bytes
+    Failure = 2, // the transport has lost the stream; QV_DATA_HEADER, no bytes
+    EndMark = 3,
+    FinalEndMark = 4,
+};
+
+// Which transport a packet came through.
+enum class StreamWay : int32_t
+{
+    None = -1, // a notice of the stream front
+    Relay = 0,
+    Direct = 1,
+    P2P = 2,
+    Cloud = 3,
+};
+
+// Beside the QV_DATA types: a message of the relay stream client, which never leaves the stream front.
+constexpr int32_t kDataRelayMessage = 507;
+
+constexpr size_t kStreamHeaderSize = 40;
+constexpr size_t kStreamHeaderCapacity = 100;
+
+// Valid during the callback only. A header with StreamStatus::Data has at least kStreamHeaderSize bytes.
+struct StreamPacket
+{
+    StreamStatus status = StreamStatus::Data;
+    StreamWay way = StreamWay::None;
+    int32_t dataType = QV_DATA_STREAM;
+    std::span<const uint8_t> data;
+};
+
+using StreamDataCallback = void (*)(const StreamPacket& packet, void* user);
