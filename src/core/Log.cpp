@@ -1,0 +1,73 @@
+#include "core/Log.h"
+
+#include <wlog.h>
+#include <wpx.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+constexpr size_t kLineBufferSize = 20480;
+constexpr int kLongestText = kLineBufferSize - 3;
+constexpr size_t kShownOfSecret = 6;
+
+std::atomic<bool> g_logSwitch = true;
+
+void Emit(LogLevel level, const char* moduleTag, const char* line)
+{
+    WLOG_Write(static_cast<int>(level), moduleTag, line);
+    WPX_OutputDebugString(line);
+}
+
+void WriteLine(LogLevel level, const char* format, va_list arguments)
+{
+    if (!g_logSwitch.load(std::memory_order_relaxed))
+        return;
+
+    char line[kLineBufferSize];
+    const int length = vsnprintf(line, sizeof(line), format, arguments);
+    if (length >= 0 && length <= kLongestText)
+        snprintf(line + length, sizeof(line) - length, "\n");
+    else
+        snprintf(line, sizeof(line), "%s", format);
+    Emit(level, "PLUG", line);
+}
+} // namespace
+
+void SetLogSwitch(bool on)
+{
+    g_logSwitch = on;
+}
+
+void WriteLog(LogLevel level, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    WriteLine(level, format, arguments);
+    va_end(arguments);
+}
+
+void WriteLogInfo(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    WriteLine(LogLevel::Info, format, arguments);
+    va_end(arguments);
+}
+
+void WriteStatLog(const char* format, ...)
+{
+    char line[kLineBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    Emit(LogLevel::Info, "", length < 0 ? format : line);
+}
+
+std::string Masked(std::string_view secret)
+{
+    return std::string(secret.substr(0, std::min(kShownOfSecret, secret.size() / 2))) + "***";
+}

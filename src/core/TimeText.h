@@ -1,0 +1,18 @@
+// The time text that devices and the cloud exchange, such as "20240131T235959Z". It is local time in both
+// directions: the "Z" is only a fixed character. Times are seconds since 1970.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 0 for null. Fields that the text does not give count as 0.
+int64_t ConvertTimeFormat(const char* text);
+
+// Empty for a negative time.
+std::string ConvertTimeFormatReverse(int64_t seconds);
+
+// 0 when a field is out of range; the years are 1990 to 2038.
+int64_t MakeTime(int year, int month, int day, int hour, int minute, int second);
+
+// The same without the range check.
+int64_t LocalTimeToSeconds(int year, int month, int day, int hour, int minute, int second);

@@ -1,0 +1,30 @@
+#include "support/Folders.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+// Every test program has a home of its own, so that it touches nothing of the user's and several can run at
+// once. A program that a test starts shares its parent's. The home of a failed run stays, with the log in it.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    if (getenv("VANTREL_TEST_HOME"))
+        return RUN_ALL_TESTS();
+
+    std::string home = std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX";
+    if (!mkdtemp(home.data()))
+        return EXIT_FAILURE;
+    for (const char* name :
+         {"VANTREL_TEST_HOME", "HOME", "USERPROFILE", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        setenv(name, home.c_str(), 1);
+    unsetenv("DISPLAY");
+
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (result == 0)
+        std::filesystem::remove_all(home, ignored);
+    else
+        printf("The log is %s\n", LogFilePath().c_str());
+    return result;
+}
