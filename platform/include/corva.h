@@ -6,6 +6,7 @@
 // and never after the stop or destroy call has returned; that call waits for one that is running.
 #pragma once
 
+#include <annotations.h>
 #include <corva_records.h>
 
 #include <cstdint>
@@ -87,104 +88,116 @@ using CorvaDataCallback = int (*)(int session, void* user, uint32_t dataType, co
 using CorvaP2PStatusCallback = int (*)(int session, uint32_t status, void* user);
 using CorvaLinkCallback = int (*)(int link, uint32_t status, void* user);
 
-#pragma GCC visibility push(default)
 extern "C" {
-int Corva_InitLib();
+PLATFORM_API int Corva_InitLib();
 // Destroys the sessions and links that are still open.
-int Corva_FiniLib();
+PLATFORM_API int Corva_FiniLib();
 // Both describe the calling thread's last failure.
-int Corva_GetLastError();
-int Corva_GetLastDetailError(int* subError, int* sslError, int* sysError);
+PLATFORM_API int Corva_GetLastError();
+PLATFORM_API int Corva_GetLastDetailError(int* subError, int* sslError, int* sysError);
 
-int Corva_setLogPrint(int enable, int toFile);
-int Corva_SetIntConfigInfo(int key, int value);
-int Corva_SetClientPublicAndPrivateKey(const CorvaKeyPair* keys);
-int Corva_SetP2PV3ConfigInfo(const P2PV3KeyConfig* config);
+PLATFORM_API int Corva_setLogPrint(int enable, int toFile);
+PLATFORM_API int Corva_SetIntConfigInfo(int key, int value);
+PLATFORM_API int Corva_SetClientPublicAndPrivateKey(const CorvaKeyPair* keys);
+PLATFORM_API int Corva_SetP2PV3ConfigInfo(const P2PV3KeyConfig* config);
 // A null serial means every device.
-int Corva_ClearDeviceListOfReverseDirect(const char* serial);
+PLATFORM_API int Corva_ClearDeviceListOfReverseDirect(const char* serial);
 
 // Returns a handle in 0..9999, or -1. Either callback may be null.
-int Corva_CreateSession(CorvaMsgCallback onMessage, CorvaDataCallback onData, void* user);
-int Corva_DestroySession(int session);
+PLATFORM_API int Corva_CreateSession(CorvaMsgCallback onMessage, CorvaDataCallback onData, void* user);
+PLATFORM_API int Corva_DestroySession(int session);
 
-int Corva_Start(int session, const DevConnInfo* device, int linkType);
-int Corva_PlaybackStart(int session, const DevConnInfo* device, const char* startTime, const char* stopTime);
+PLATFORM_API int Corva_Start(int session, const DevConnInfo* device, int linkType);
+PLATFORM_API int Corva_PlaybackStart(int session, const DevConnInfo* device, const char* startTime,
+                                     const char* stopTime);
 // The stop, the pause and the resume also serve a cloud play.
-int Corva_Stop(int session);
-int Corva_PlaybackPause(int session);
-int Corva_PlaybackResume(int session);
+PLATFORM_API int Corva_Stop(int session);
+PLATFORM_API int Corva_PlaybackPause(int session);
+PLATFORM_API int Corva_PlaybackResume(int session);
 // An even speed code 2k plays 2^k times as fast, an odd one 2k+1 that many times slower.
-int Corva_PlaybackChangeRate(int session, int speed, int viaPublicAddress);
-int Corva_PlaybackSeek(int session, const CorvaTimeRange* ranges, int rangeCount, const char* seekId);
+PLATFORM_API int Corva_PlaybackChangeRate(int session, int speed, int viaPublicAddress);
+PLATFORM_API int Corva_PlaybackSeek(int session, const CorvaTimeRange* ranges, int rangeCount,
+                                    const char* seekId);
 
 // Returns when the hole punching has ended, after its stages were reported.
-int Corva_SetupPreConnection(int session, const CorvaPreConnParam* param);
-int Corva_SetP2PStatusChangeCallBack(int session, CorvaP2PStatusCallback onStatus, void* user);
-int Corva_StopPreconnection(int session);
-bool Corva_isPreConnectionSucceed(const char* serial, int channel);
-bool Corva_isPrePunching(const char* serial, int channel);
-int Corva_GetStatisticInformation(int session, CorvaPreConnStatistic* statistic);
-int Corva_StartP2PPlay(int session, const CorvaP2PPlayParam* param);
-int Corva_StopP2PPlay(int session);
-int Corva_P2PPlaybackControl(int session, const CorvaP2PControl* control);
-int Corva_GetPreviewStatInformation(int session, CorvaPreviewStatistic* statistic);
+PLATFORM_API int Corva_SetupPreConnection(int session, const CorvaPreConnParam* param);
+PLATFORM_API int Corva_SetP2PStatusChangeCallBack(int session, CorvaP2PStatusCallback onStatus, void* user);
+PLATFORM_API int Corva_StopPreconnection(int session);
+PLATFORM_API bool Corva_isPreConnectionSucceed(const char* serial, int channel);
+PLATFORM_API bool Corva_isPrePunching(const char* serial, int channel);
+PLATFORM_API int Corva_GetStatisticInformation(int session, CorvaPreConnStatistic* statistic);
+PLATFORM_API int Corva_StartP2PPlay(int session, const CorvaP2PPlayParam* param);
+PLATFORM_API int Corva_StopP2PPlay(int session);
+PLATFORM_API int Corva_P2PPlaybackControl(int session, const CorvaP2PControl* control);
+PLATFORM_API int Corva_GetPreviewStatInformation(int session, CorvaPreviewStatistic* statistic);
 
-int Corva_CloudPlayStart(int session, const ServerAddr* server, const ST_CLOUDVIDEO_INFO* info);
-int Corva_CloudReplayStart(int session, const ServerAddr* server, const CloudDownloadInfo* info);
-int Corva_CloudSeek(int session, const char* time);
-int Corva_CloudControlEx(int session, const CorvaCloudControl* control);
-int Corva_CloudDownloadStart(int session, const ServerAddr* server, const CloudDownloadInfo* info);
-int Corva_CloudDownloadStop(int session);
-int Corva_CloudUploadStart(int session, const ServerAddr* server, const CloudUploadInfo* info);
-int Corva_CloudInputData(int session, const uint8_t* data, uint32_t length);
-int Corva_CloudUploadStop(int session);
+PLATFORM_API int Corva_CloudPlayStart(int session, const ServerAddr* server, const ST_CLOUDVIDEO_INFO* info);
+PLATFORM_API int Corva_CloudReplayStart(int session, const ServerAddr* server, const CloudDownloadInfo* info);
+PLATFORM_API int Corva_CloudSeek(int session, const char* time);
+PLATFORM_API int Corva_CloudControlEx(int session, const CorvaCloudControl* control);
+PLATFORM_API int Corva_CloudDownloadStart(int session, const ServerAddr* server,
+                                          const CloudDownloadInfo* info);
+PLATFORM_API int Corva_CloudDownloadStop(int session);
+PLATFORM_API int Corva_CloudUploadStart(int session, const ServerAddr* server, const CloudUploadInfo* info);
+PLATFORM_API int Corva_CloudInputData(int session, const uint8_t* data, uint32_t length);
+PLATFORM_API int Corva_CloudUploadStop(int session);
 
-int Corva_VoiceTalkStartEx(int session, const DevConnInfo* device, int audioType, int64_t timestamp);
-int Corva_VoiceTalkInputData(int session, const uint8_t* data, uint32_t length);
-int Corva_VoiceTalkStop(int session);
+PLATFORM_API int Corva_VoiceTalkStartEx(int session, const DevConnInfo* device, int audioType,
+                                        int64_t timestamp);
+PLATFORM_API int Corva_VoiceTalkInputData(int session, const uint8_t* data, uint32_t length);
+PLATFORM_API int Corva_VoiceTalkStop(int session);
 
 // Returns the link's handle, or -1.
-int Corva_BuildDataLink(const CorvaDataLinkParam* param, CorvaLinkCallback onStatus, CorvaDataCallback onData,
-                        void* user);
+PLATFORM_API int Corva_BuildDataLink(const CorvaDataLinkParam* param, CorvaLinkCallback onStatus,
+                                     CorvaDataCallback onData, void* user);
 // Returns the number of bytes written, or -1.
-int Corva_WriteDataToLink(int link, const char* data, uint32_t length);
-int Corva_DestroyDataLink(int link);
+PLATFORM_API int Corva_WriteDataToLink(int link, const char* data, uint32_t length);
+PLATFORM_API int Corva_DestroyDataLink(int link);
 
 // A command goes through the server at the given address or, with viaServer false, to the device itself.
-int Corva_GetDevOperationCodeEx(const ServerAddr* server, const char* clientId, const char* machineSignature,
-                                const char* const* serials, int serialCount, OperationCodeInfo* codes,
-                                int* codeCount);
-int Corva_QueryBasicInfo(const ServerAddr* device, const OperationCodeInfo* code, int timeoutMs,
-                         DevBasicInfo* answer);
+PLATFORM_API int Corva_GetDevOperationCodeEx(const ServerAddr* server, const char* clientId,
+                                             const char* machineSignature, const char* const* serials,
+                                             int serialCount, OperationCodeInfo* codes, int* codeCount);
+PLATFORM_API int Corva_QueryBasicInfo(const ServerAddr* device, const OperationCodeInfo* code, int timeoutMs,
+                                      DevBasicInfo* answer);
 // The address needs room for 16 bytes.
-int Corva_QueryInternetAddress(const char* serverIp, int serverPort, char* address, int* port);
+PLATFORM_API int Corva_QueryInternetAddress(const char* serverIp, int serverPort, char* address, int* port);
 // The count is the room on entry and the number found on return; the end flag is 1 on the last page.
-int Corva_SearchRecordFileEx(const ServerAddr* server, const char* clientId, const OperationCodeInfo* code,
-                             const RecordSearchCondition* condition, RecordFileEntry* files, int* count,
-                             int* endFlag, bool viaServer);
-int Corva_SearchRecordByMounth(const ServerAddr* server, const char* clientId, const OperationCodeInfo* code,
-                               const RecordSearchCondition* condition, RecordDayList* days, bool viaServer);
-int Corva_FormatDisk(const ServerAddr* server, const char* clientId, const OperationCodeInfo* code,
-                     uint32_t disk, bool viaServer);
-int Corva_GetDevStorageStatus(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                              V17DiskStatus* disks, int* count, int* formatProgress, bool viaServer);
-int Corva_DevDefence(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                     const V17DefenceParam* params, int count, bool viaServer);
-int Corva_DevUpgrade(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                     bool viaServer, int channel);
-int Corva_SetAlarmSound(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                        const V17AlarmSoundParam* param, bool viaServer);
-int Corva_SetGlintLight(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                        const V17LightItem* items, int count, bool viaServer);
-int Corva_QueryGlintLight(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                          V17LightItem* items, int* count, bool viaServer);
-int Corva_PtzCtrl(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                  const V17PtzParam* param, bool viaServer);
-int Corva_PtzPresetCtrl(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                        const V17PtzParam* param, bool viaServer);
-int Corva_DisplayCtrl(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                      const V17DisplayParam* param, bool viaServer);
-int Corva_SetSwitchEnable(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
-                          int channel, int enable, int operateType, bool viaServer);
+PLATFORM_API int Corva_SearchRecordFileEx(const ServerAddr* server, const char* clientId,
+                                          const OperationCodeInfo* code,
+                                          const RecordSearchCondition* condition, RecordFileEntry* files,
+                                          int* count, int* endFlag, bool viaServer);
+PLATFORM_API int Corva_SearchRecordByMounth(const ServerAddr* server, const char* clientId,
+                                            const OperationCodeInfo* code,
+                                            const RecordSearchCondition* condition, RecordDayList* days,
+                                            bool viaServer);
+PLATFORM_API int Corva_FormatDisk(const ServerAddr* server, const char* clientId,
+                                  const OperationCodeInfo* code, uint32_t disk, bool viaServer);
+PLATFORM_API int Corva_GetDevStorageStatus(const char* clientId, const ServerAddr* server,
+                                           const OperationCodeInfo* code, V17DiskStatus* disks, int* count,
+                                           int* formatProgress, bool viaServer);
+PLATFORM_API int Corva_DevDefence(const char* clientId, const ServerAddr* server,
+                                  const OperationCodeInfo* code, const V17DefenceParam* params, int count,
+                                  bool viaServer);
+PLATFORM_API int Corva_DevUpgrade(const char* clientId, const ServerAddr* server,
+                                  const OperationCodeInfo* code, bool viaServer, int channel);
+PLATFORM_API int Corva_SetAlarmSound(const char* clientId, const ServerAddr* server,
+                                     const OperationCodeInfo* code, const V17AlarmSoundParam* param,
+                                     bool viaServer);
+PLATFORM_API int Corva_SetGlintLight(const char* clientId, const ServerAddr* server,
+                                     const OperationCodeInfo* code, const V17LightItem* items, int count,
+                                     bool viaServer);
+PLATFORM_API int Corva_QueryGlintLight(const char* clientId, const ServerAddr* server,
+                                       const OperationCodeInfo* code, V17LightItem* items, int* count,
+                                       bool viaServer);
+PLATFORM_API int Corva_PtzCtrl(const char* clientId, const ServerAddr* server, const OperationCodeInfo* code,
+                               const V17PtzParam* param, bool viaServer);
+PLATFORM_API int Corva_PtzPresetCtrl(const char* clientId, const ServerAddr* server,
+                                     const OperationCodeInfo* code, const V17PtzParam* param, bool viaServer);
+PLATFORM_API int Corva_DisplayCtrl(const char* clientId, const ServerAddr* server,
+                                   const OperationCodeInfo* code, const V17DisplayParam* param,
+                                   bool viaServer);
+PLATFORM_API int Corva_SetSwitchEnable(const char* clientId, const ServerAddr* server,
+                                       const OperationCodeInfo* code, int channel, int enable,
+                                       int operateType, bool viaServer);
 }
-#pragma GCC visibility pop

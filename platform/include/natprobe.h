@@ -1,6 +1,8 @@
 // The STUN client (libnatprobe), loaded at run time. No two of its functions may run at once.
 #pragma once
 
+#include <annotations.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,15 +19,13 @@ enum StunNatType : int32_t
 // The room that Stun_GetNATIP is given.
 constexpr size_t STUN_ADDRESS_SIZE = 68;
 
-#pragma GCC visibility push(default)
 extern "C" {
 // Non-zero on success.
-int Stun_Init();
-int Stun_Finit();
+PLATFORM_API int Stun_Init();
+PLATFORM_API int Stun_Finit();
 // 0 on success, with a StunNatType.
-int Stun_GetNATType(const char* localIp, const char* firstIp, uint16_t firstPort, const char* secondIp,
-                    uint16_t secondPort, int* natType);
+PLATFORM_API int Stun_GetNATType(const char* localIp, const char* firstIp, uint16_t firstPort,
+                                 const char* secondIp, uint16_t secondPort, int* natType);
 // The public address that the last Stun_GetNATType found; non-zero when there is one.
-int Stun_GetNATIP(char* address);
+PLATFORM_API int Stun_GetNATIP(char* address);
 }
-#pragma GCC visibility pop

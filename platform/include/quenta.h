@@ -1,6 +1,8 @@
 // The relay stream client (libquenta), linked by name.
 #pragma once
 
+#include <annotations.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,7 +39,7 @@ constexpr char QUENTA_MESSAGE_DEVICE_CLOSED[] = "6520";
 
 // One relay session: set it up, start it, stop it. The stream callback runs on the session's own thread,
 // and never after stop() or the destructor has returned. The token callback runs inside start().
-class __attribute__((visibility("default"))) ClientApi
+class PLATFORM_API ClientApi
 {
 public:
     using StreamCallback = void (*)(const char* data, unsigned long long length, unsigned int dataType,

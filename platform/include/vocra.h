@@ -2,6 +2,8 @@
 // The callbacks run on the talk's own thread, and never after its stop or destroy call has returned.
 #pragma once
 
+#include <annotations.h>
+
 #include <cstdint>
 
 enum VocraError : int32_t
@@ -20,20 +22,19 @@ struct VocraTalk;
 using VocraMsgCallback = void (*)(int code, void* user);
 using VocraDataCallback = void (*)(const uint8_t* data, uint32_t length, void* user);
 
-#pragma GCC visibility push(default)
 extern "C" {
-int VOCRACLN_InitLib();
-int VOCRACLN_FiniLib();
+PLATFORM_API int VOCRACLN_InitLib();
+PLATFORM_API int VOCRACLN_FiniLib();
 // Null on failure.
-VocraTalk* VOCRACLN_CreateTalk();
-int VOCRACLN_DestroyTalk(VocraTalk* talk);
-int VOCRACLN_SetTalkEcdhEncry(VocraTalk* talk, const uint8_t* publicKey, int keyLength, uint8_t keyVersion);
-int VOCRACLN_SetMsgCallBack(VocraTalk* talk, VocraMsgCallback callback, void* user);
-int VOCRACLN_SetDataCallBack(VocraTalk* talk, VocraDataCallback callback, void* user);
+PLATFORM_API VocraTalk* VOCRACLN_CreateTalk();
+PLATFORM_API int VOCRACLN_DestroyTalk(VocraTalk* talk);
+PLATFORM_API int VOCRACLN_SetTalkEcdhEncry(VocraTalk* talk, const uint8_t* publicKey, int keyLength,
+                                           uint8_t keyVersion);
+PLATFORM_API int VOCRACLN_SetMsgCallBack(VocraTalk* talk, VocraMsgCallback callback, void* user);
+PLATFORM_API int VOCRACLN_SetDataCallBack(VocraTalk* talk, VocraDataCallback callback, void* user);
 // Opens the talk that a tts:// URL names and writes the device's audio type; 0 or a VocraError.
-int VOCRACLN_StartTalkEx(VocraTalk* talk, const char* url, int* audioType, int64_t timestamp,
-                         const char* uuid);
-int VOCRACLN_InputAudioData(VocraTalk* talk, const uint8_t* data, int length);
-int VOCRACLN_StopTalk(VocraTalk* talk);
+PLATFORM_API int VOCRACLN_StartTalkEx(VocraTalk* talk, const char* url, int* audioType, int64_t timestamp,
+                                      const char* uuid);
+PLATFORM_API int VOCRACLN_InputAudioData(VocraTalk* talk, const uint8_t* data, int length);
+PLATFORM_API int VOCRACLN_StopTalk(VocraTalk* talk);
 }
-#pragma GCC visibility pop
