@@ -51,6 +51,8 @@ void Open(AVCodecContext& codec, const char* options = "");
 // A copy of `bytes` with the padding that FFmpeg's readers need.
 Ptr<AVPacket> NewPacket(Bytes bytes);
 
+Ptr<AVFrame> NewPicture(AVPixelFormat format, int width, int height);
+
 inline Bytes BytesOf(const AVPacket& packet)
 {
     return {packet.data, static_cast<size_t>(packet.size)};

@@ -52,10 +52,16 @@ struct Frame
 // The sound of a stream; a rate of 0 means that it has none.
 struct AudioFormat
 {
+    static constexpr uint32_t kMaxSampleRate = 48000;
+
     uint32_t sampleRate = 0;
     uint8_t channels = 0;
 
     bool Present() const { return sampleRate != 0; }
+    bool IsValid() const
+    {
+        return Present() && sampleRate <= kMaxSampleRate && (channels == 1 || channels == 2);
+    }
 };
 
 } // namespace streamformat

@@ -7,6 +7,8 @@
 
 namespace streamformat {
 
+class Demuxer;
+
 // Reads the H.264 video of anything that libavformat opens, without re-encoding it, and its sound if that is
 // MPEG audio. One thread opens and reads; any thread may interrupt.
 class Input
@@ -18,7 +20,8 @@ public:
     // Whether `location` is an address such as rtsp://..., and not the path of a file.
     static bool IsAddress(std::string_view location);
 
-    // Both block until they are done or interrupted. On failure Error() says why, without the location.
+    // Both block until the first key frame has come, or they are interrupted. On failure Error() says why,
+    // without the location.
     bool OpenFile(const std::string& path);
     bool OpenAddress(const std::string& address);
     const std::string& Error() const { return m_error; }
@@ -32,21 +35,21 @@ public:
 
     AudioFormat Audio() const;
 
-    // The stamp of the last picture read, if it was once part of a camera's stream.
+    // The stamp of the last picture read (after opening, of the first), if it was once in a camera's stream.
     std::optional<Stamp> LastStamp() const;
 
     // The length of a file; 0 if it is not known.
     Millis Duration() const;
 
-    // Goes on reading at a key frame at or before `position`. Times stay true; numbers just count on.
+    // Goes on reading at a key frame at or before `position`. Times stay true, numbers do not.
     bool Seek(Millis position);
 
 private:
-    class Demuxer;
-
-    bool Open(const std::string& url, const char* options);
+    bool Open();
 
     std::atomic<bool> m_interrupted = false;
+    std::string m_url;
+    const char* m_options = "";
     std::string m_error;
     std::unique_ptr<Demuxer> m_demuxer;
 };

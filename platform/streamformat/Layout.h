@@ -23,6 +23,7 @@ namespace streamformat::layout {
 constexpr size_t kMaxFrameSize = size_t{8} << 20;
 
 constexpr std::array<uint8_t, 3> kStartPrefix = {0, 0, 1};
+constexpr std::array<uint8_t, 4> kUnitStart = {0, 0, 0, 1}; // of a NAL unit
 constexpr uint8_t kPackId = 0xBA;
 constexpr uint8_t kSystemHeaderId = 0xBB;
 constexpr uint8_t kStreamMapId = 0xBC;

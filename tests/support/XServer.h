@@ -11,7 +11,7 @@ public:
     XServer();
     ~XServer();
 
-    // A visible window that no other covers, as the handle that the player takes. Up to 480 by 360.
+    // A visible window that no other covers, as the handle that the player takes. Up to four, of 480 by 360.
     void* CreateWindow(int width, int height);
     void Resize(void* window, int width, int height);
     void Destroy(void* window);
