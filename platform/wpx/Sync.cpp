@@ -3,8 +3,8 @@
 
 #include <pthread.h>
 
-static_assert(sizeof(pthread_mutex_t) <= sizeof(WPX_MUTEX_T) &&
-              alignof(pthread_mutex_t) <= alignof(WPX_MUTEX_T));
+static_assert(sizeof(pthread_mutex_t) <= sizeof(WPX_MUTEX_T));
+static_assert(alignof(WPX_MUTEX_T) % alignof(pthread_mutex_t) == 0);
 
 struct WPX_EVENT_T
 {
