@@ -64,7 +64,7 @@
  *     handler) it does not wait: no new callback starts, and those under way may still finish.
  *
  * The token, authentication and relay-address callbacks run on the thread that opens a stream or a talk,
- * and the token callback also on refill threads, several at once. They may block, but a stop waits for them.
+ * several at once; the token callback also on a refill thread. They may block, but a stop waits for them.
  *
  * Texts
  * -----

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+struct DevAddrInfo;
+struct ServerAddr;
+
 // Where a device can be reached, and what the device network cache has found out about it.
 struct DevNetInfo
 {
@@ -25,3 +28,6 @@ struct DevNetInfo
 
     const std::string& CacheKey() const { return SuperSerial.empty() ? DevSerial : SuperSerial; }
 };
+
+DevNetInfo MakeDevNetInfo(const std::string& clientSession, const ServerAddr& casServer,
+                          const DevAddrInfo& device);

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
 
     bool Failed() const { return m_failed; }
 
+    // For a fault that the caller has found, in a member's own members for example.
+    void SetFailed() { m_failed = true; }
+
     // The member as it stands; null when it is absent or the reader has failed.
     const Json::Value& Member(const char* key) const;
 
@@ -35,7 +39,8 @@ public:
     void Boolean(const char* key, bool& field) const;
 
     // Free kinds. Booleans convert to "true" and "false", or to 1 and 0; a fraction is cut off.
-    void FreeText(const char* key, std::string& field);
+    void FreeText(const char* key, std::string& field) { field = FreeText(key); }
+    std::string FreeText(const char* key);
     void FreeUnsigned(const char* key, uint32_t& field);
     void FreeSigned(const char* key, int32_t& field);
 
@@ -46,3 +51,18 @@ private:
     const Json::Value& m_object;
     bool m_failed;
 };
+
+// What a parser logs for a text that is no JSON object, and for a value that a free kind cannot convert.
+struct RecordFaultTexts
+{
+    const char* notParsed;
+    const char* notConverted;
+};
+
+inline constexpr RecordFaultTexts kDeviceFaults{"解析设备信息失败", "捕获异常：解析设备信息出错"};
+inline constexpr RecordFaultTexts kServerFaults{"解析服务器信息失败", "捕获异常：解析服务器信息出错"};
+
+// Parses a text that must be a JSON object, and has `read` take its members. 0, or -1 with
+// QV_ERROR_JSON_PARSE. The text may hold secrets, so it is never logged.
+int ReadJsonRecord(const char* json, const RecordFaultTexts& faults,
+                   const std::function<void(CJsonReader&)>& read);

@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
+class CJsonReader;
 struct ServerAddr;
-
-namespace Json {
-class Value;
-}
 
 // One address of the relay-address service.
 struct VtmAddr
@@ -51,4 +48,7 @@ int ParserJsonServerInfo(const char* json, ServerAddr& casServer);
 int ParserJsonP2PServerInfo(const char* json, std::vector<ServerAddr>& servers);
 
 // Appends the entries of the document's member "vtmBackups".
-void ReadVtmBackups(const Json::Value& document, std::vector<VtmAddr>& addresses);
+void ReadVtmBackups(const CJsonReader& document, std::vector<VtmAddr>& addresses);
+
+// The resolved address, or else the text as it is.
+std::string ResolveOrKeep(const std::string& host);

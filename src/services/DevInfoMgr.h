@@ -6,7 +6,6 @@
 
 #include <wpx.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,12 +63,12 @@ public:
     void SetDeviceSwitchCallBack(DeviceSwitchFunc callback);
 
     // LAN_NET, UPNP_NET, NO_OPERATION_CODE, or else the record's own NatType. May ask the device.
-    int GetDevNetType(DevNetInfo device);
+    int GetDevNetType(const DevNetInfo& device);
     int UpdateDevNetInfo(const std::string& clientSession, const ServerAddr& casServer,
                          const DevAddrInfo& device);
 
     // Always asks the device. Unknown when no operation code can be had.
-    DirectStatus CheckDevSupportDirect(DevNetInfo device, uint32_t& elapsedMs);
+    DirectStatus CheckDevSupportDirect(const DevNetInfo& device, uint32_t& elapsedMs);
 
     // These three answer from the cache alone.
     DirectStatus DevSupportDirect(const std::string& key) const;
@@ -101,14 +100,16 @@ private:
     using DeviceMap = std::map<std::string, DevNetInfo>;
 
     std::optional<DevNetInfo> Find(const std::string& key) const;
-    void Store(const DevNetInfo& device);
-    int CheckDevNetType(DevNetInfo device, uint32_t& elapsedMs);
-    int RecheckUpnp(DevNetInfo device);
+    void Store(DevNetInfo device, bool inLan);
+    int CheckDevNetType(const DevNetInfo& device, uint32_t& elapsedMs);
+    int RecheckUpnp(const DevNetInfo& device);
     int LookUpNetType(const DevNetInfo& device, const std::string& localIp);
     void AddDevNetInfo(const DevNetInfo& device);
-    int StartCheck();
+    void ErasePreConnDevice(const std::string& serial, int channel) REQUIRES(m_preConnLock);
+    void StartCheck();
     void DoCheckNetType();
-    bool CheckDevices(const DeviceMap& devices);
+    void CheckDevices(const DeviceMap& devices);
+    void Sweep();
 
     mutable WPX_Mutex m_cacheLock;
     DeviceMap m_mapDevNetInfo GUARDED_BY(m_cacheLock);
@@ -120,7 +121,6 @@ private:
 
     WPX_Mutex m_threadLock; // the check thread never takes it
     WPX_Thread m_hCheckThread GUARDED_BY(m_threadLock);
-    std::atomic<bool> m_bStopCheck = false;
     WPX_Event m_stopEvent;
 
     mutable WPX_Mutex m_preConnLock;

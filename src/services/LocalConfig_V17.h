@@ -49,6 +49,7 @@ public:
     int HandleUserInfo(const std::string& user, bool isSave, bool set);
 
 private:
+    std::string FileKey() REQUIRES(m_saveLock);
     int SaveDevKey(const std::string& serial, const std::string& keyMd5, const std::string& key,
                    const std::string& user);
     int FindDevKey(const std::string& serial, const std::string& keyMd5, std::string& key,
@@ -58,7 +59,9 @@ private:
     const std::string m_passwordMarker;
     std::atomic<bool> m_bSaveKey = true;
 
-    WPX_Mutex m_saveLock; // one save at a time; taken before m_tablesLock
+    WPX_Mutex m_saveLock; // one load or save at a time; taken before m_tablesLock
+    std::string m_machineSignature GUARDED_BY(m_saveLock);
+
     WPX_Mutex m_tablesLock;
     KeyTables m_tables GUARDED_BY(m_tablesLock);
 };

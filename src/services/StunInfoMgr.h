@@ -3,6 +3,7 @@
 #include "params/UrlPlayTask.h"
 #include "params/XmlServerInfo.h"
 
+#include <system.h>
 #include <wpx.h>
 
 #include <atomic>
@@ -18,8 +19,11 @@ public:
     // What GetClientNatType answers while no detection has succeeded.
     static constexpr int kNatTypeUnknown = -1;
 
+    using AdapterLister = std::vector<AdapterAddress> (*)();
+
     static CStunInfoMgr& GetInstance();
 
+    explicit CStunInfoMgr(AdapterLister listAdapters = &GetAdaptersInfo) : m_listAdapters(listAdapters) {}
     ~CStunInfoMgr() { StopDetection(); }
 
     // Takes the STUN and relay servers from a "ServerInfo" document and starts a detection. 0, or -1 with
@@ -47,12 +51,17 @@ public:
     void StopDetection();
 
 private:
-    int ParseXmlServerInfo(const char* xml);
-    bool HasDuplicateStunServer() const;
+    void SetServers(const XmlServerLists& servers);
     void StartDetection() REQUIRES(m_startLock);
     void Task_StartGetLocalInfo();
     void StartGetLocalInfo();
-    void ReportNatType(int natType, int result, int64_t costMs);
+    std::vector<AdapterAddress> GetLocalIp();
+    int QueryNatType(const std::vector<AdapterAddress>& adapters, const XmlServerEntry& first,
+                     const XmlServerEntry& second);
+    void QueryInternetIp();
+    void ReportNatType(int result, std::chrono::milliseconds cost);
+
+    const AdapterLister m_listAdapters;
 
     // Taken before m_dataLock. The detection thread never takes it.
     WPX_Mutex m_startLock;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/HostCallback.h"
+
 #include <vantrel/vantrel.h>
 #include <wpx.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
-#include <list>
+#include <optional>
 #include <string>
 
 struct TokenInfo
@@ -15,22 +18,22 @@ struct TokenInfo
 };
 
 // The pool of one-use stream tokens. The host's token callback fills it in batches: on the requester's
-// thread when it is empty, on a refill thread when it runs low. Any thread may use it; no lock is held
+// thread when it is empty, on the one refill thread when it runs low. Any thread may use it; no lock is held
 // while the host runs.
 class CTokenMgr
 {
 public:
     static CTokenMgr& GetInstance();
 
-    ~CTokenMgr() { WaitForRefills(); }
+    ~CTokenMgr() { WaitForRefill(); }
 
-    void SetTokenCallBack(GetTokenFunc callback, void* user);
-    void SetTkTokenCallBack(GetTkTokenFunc callback, void* user);
-    bool HasTokenCallBack() const;
-    bool HasTkTokenCallBack() const;
+    void SetTokenCallBack(GetTokenFunc callback, void* user) { m_fnGetToken.Set(callback, user); }
+    void SetTkTokenCallBack(GetTkTokenFunc callback, void* user) { m_fnGetTkToken.Set(callback, user); }
+    bool HasTokenCallBack() const { return static_cast<bool>(m_fnGetToken.Get()); }
+    bool HasTkTokenCallBack() const { return static_cast<bool>(m_fnGetTkToken.Get()); }
 
     // Whether a requester is to use GetTkToken: only when the host has set that callback and not the other.
-    bool UsesTkToken() const;
+    bool UsesTkToken() const { return HasTkTokenCallBack() && !HasTokenCallBack(); }
 
     // The oldest token that is still fresh. 0, or -1 with the last error set. A client session other than
     // the last one empties the pool. The two forms differ in how early they start a refill.
@@ -43,29 +46,28 @@ public:
 
     int ClearTokens();
 
-    // Returns once every refill thread that was started has ended.
-    void WaitForRefills();
+    // Returns once the refill under way has ended.
+    void WaitForRefill();
 
 private:
-    struct Refill
-    {
-        WPX_Thread thread;
-        bool ended = false;
-    };
+    using Tokens = std::deque<TokenInfo>;
 
     int GetToken(const std::string& clientSession, size_t refillThreshold, std::string& token);
-    int FetchBatch(const std::string& clientSession);
-    bool TakeToken(const std::string& clientSession, std::string& token);
+    std::optional<std::string> TakeFreshToken() REQUIRES(m_lock);
+    int FetchBatch(const std::string& clientSession, Tokens& batch) const;
+    void AddToPool(const std::string& clientSession, const Tokens& batch);
     void StartRefill(const std::string& clientSession);
 
-    mutable WPX_Mutex m_lock;
-    std::deque<TokenInfo> m_tokens GUARDED_BY(m_lock);
+    CHostCallback<GetTokenFunc> m_fnGetToken;
+    CHostCallback<GetTkTokenFunc> m_fnGetTkToken;
+
+    WPX_Mutex m_lock;
+    Tokens m_tokens GUARDED_BY(m_lock);
     std::string m_clientSession GUARDED_BY(m_lock);
     std::string m_tokenUrl GUARDED_BY(m_lock);
     std::string m_authUrl GUARDED_BY(m_lock);
-    GetTokenFunc m_fnGetToken GUARDED_BY(m_lock) = nullptr;
-    void* m_tokenUser GUARDED_BY(m_lock) = nullptr;
-    GetTkTokenFunc m_fnGetTkToken GUARDED_BY(m_lock) = nullptr;
-    void* m_tkTokenUser GUARDED_BY(m_lock) = nullptr;
-    std::list<Refill> m_refills GUARDED_BY(m_lock);
+
+    std::atomic<bool> m_refilling = false;
+    WPX_Mutex m_refillLock; // never held together with m_lock
+    WPX_Thread m_refillThread GUARDED_BY(m_refillLock);
 };
