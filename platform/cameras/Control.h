@@ -44,7 +44,7 @@ public:
     int Count(Target target) const;
     // Has no arguments when there was none.
     Request Last(Target target) const;
-    // Waits until that many have come; false after 10 s of real time.
+    // Waits until that many have come; false after 30 s of real time.
     [[nodiscard]] bool Await(Target target, int count = 1) const;
 
 protected:
@@ -70,7 +70,7 @@ public:
     std::vector<Route> Attempts() const;
     // The links that are open now. One that was cut or silenced counts until the client stops it.
     int Links(Route route) const;
-    // Waits until exactly that many are open; false after 10 s of real time.
+    // Waits until exactly that many are open; false after 30 s of real time.
     [[nodiscard]] bool AwaitLinks(Route route, int count) const;
     bool IsPreConnected() const;
 
@@ -117,7 +117,7 @@ public:
     void RemoveDisk();
     // The light of each index, as it was last configured.
     std::map<uint32_t, uint32_t> Lights() const;
-    void SetLights(std::map<uint32_t, uint32_t> lights);
+    void SetLights(const std::map<uint32_t, uint32_t>& lights);
 
     // The JPEG that the camera gives as every record cover, and cloud storage as every picture.
     std::string Picture() const;
