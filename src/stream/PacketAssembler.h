@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stream/StreamTypes.h"
+#include "units/ParsivoUnit.h"
 
 #include <array>
 #include <cstdint>
@@ -28,18 +29,12 @@ public:
         int32_t iPacketType = -1;
     };
 
-    CPacketAssembler() = default;
-    ~CPacketAssembler() { DestroyAnalyzer(); }
-
-    CPacketAssembler(const CPacketAssembler&) = delete;
-    CPacketAssembler& operator=(const CPacketAssembler&) = delete;
-
     // At most kStreamHeaderCapacity bytes.
     void SetHeader(std::span<const uint8_t> header);
 
     // Without an analyser no packet is ever closed.
     void CreateAnalyzer();
-    void DestroyAnalyzer();
+    void DestroyAnalyzer() { m_analyzer.reset(); }
 
     std::optional<Packet> Add(Block block);
 
@@ -51,7 +46,7 @@ private:
     std::optional<Packet> ParseStreamDataTime(std::span<const uint8_t> data);
 
     std::array<uint8_t, kStreamHeaderCapacity> m_header{};
-    void* m_analyzer = nullptr;
+    ParsivoUnit::Handle m_analyzer;
     std::vector<Block> m_heldBack; // up to the last closing
     std::vector<Block> m_pending;  // since then
 };

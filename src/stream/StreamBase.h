@@ -110,26 +110,26 @@ protected:
         Step start;
     };
 
-    virtual int Start(int session, StreamRequest& request, uint32_t& cost) = 0;
+    virtual int Start(int session, StreamRequest& request) = 0;
+    int StartAndBook(int session, StreamRequest& request, bool retry);
     virtual void InitStatistic(StreamRequest& request);
 
     // The request's device parameters; for another kind null, with QV_ERROR_BAD_ARGUMENT.
     static StreamOpenParam* RequireDeviceParam(StreamRequest& request);
+
+    // Whether both ends of a seek are given; logs when they are not.
+    bool IsRange(const char* begin, const char* end) const;
 
     // The number in the device's channel text where that is one, else its channel number.
     static int ChannelNumber(const DevInfoV17& device);
 
     void SetCallBack(TransMsgCallback onMessage, TransDataCallback onData, void* user);
     void ForwardMessage(int session, uint32_t option, uint32_t errorId, const void* info) const;
-
-    // False when there is no callback.
-    bool ForwardData(int session, StreamWay way, int32_t dataType, std::span<const uint8_t> data) const;
+    void ForwardData(int session, StreamWay way, int32_t dataType, std::span<const uint8_t> data);
 
     // The signalling, header and data costs all count from BeginSignalling, which returns that time.
     long long BeginSignalling();
-    uint32_t EndSignalling();
-    void getStreamHeadCost();
-    void getStreamDataCost();
+    void EndSignalling();
 
     Attempt& Booked(bool retry) REQUIRES(m_lock) { return retry ? m_retryAttempt : m_firstAttempt; }
 
@@ -155,6 +155,9 @@ private:
     };
 
     Callbacks CurrentCallbacks() const;
+    void getStreamHeadCost();
+    void getStreamDataCost();
+    void TakeCost(std::atomic<int>& cost, const char* name);
 
     mutable WPX_Mutex m_setupLock; // a leaf, so that a log line can name the trace id under any lock
     Callbacks m_callbacks GUARDED_BY(m_setupLock);

@@ -38,17 +38,19 @@ public:
 
     // From BeginOpen to EndOpen the session belongs to the opening thread: a Close only makes it give up,
     // and EndOpen answers false so that it closes the link itself.
-    void BeginOpen(Receiver receiver);
+    void BeginOpen(Receiver receiver, std::shared_ptr<CStreamBase> newTransport = nullptr);
     bool EndOpen();
     bool IsClosed() const;
 
-    // For the opening thread. Both release the session that the link has.
-    void SetTransport(std::shared_ptr<CStreamBase> transport);
+    // For the opening thread: replaces the session by a new one, and returns its handle or -1.
     int OpenSession(TransMsgCallback onMessage, TransDataCallback onData);
 
-    // No packet is passed on afterwards. Then releases the session, and the transport too when asked, and
-    // waits for the callbacks that still run. Inside a callback of the front it does neither: that is left
-    // to the next Close or open.
+    // No packet is passed on afterwards, and an open under way gives up. It never blocks.
+    void Mute();
+
+    // Mutes the link, releases the session, and the transport too when asked, and waits for the callbacks
+    // that still run. Inside a callback of the front it only mutes: the rest is left to the next Close or
+    // open.
     void Close(bool dropTransport = false);
 
     // Runs operation(transport, session), never two at a time; -1 when there is no session.
@@ -64,7 +66,7 @@ public:
     void SetEventWaitHeader(std::span<const uint8_t, kStreamHeaderSize> header);
     bool SetEventWaitData();
 
-    // False after a time-out. They also end when the link is closed or the front is closed from outside.
+    // False after a time-out. All end when the link is closed, the first two also when the front is.
     bool WaitForHeader(std::chrono::milliseconds timeout);
     bool WaitForData(std::chrono::milliseconds timeout);
     bool WaitForClose(std::chrono::milliseconds timeout);
@@ -75,8 +77,8 @@ public:
     std::optional<Header> GetHeader() const;
 
 private:
-    void Mute();
     void ReleaseSession() REQUIRES(m_lifeLock);
+    bool IsAborted() const REQUIRES(m_lock);
 
     CStreamTrans& m_front;
 
@@ -92,5 +94,6 @@ private:
     Receiver m_receiver GUARDED_BY(m_lock);
     std::optional<Header> m_header GUARDED_BY(m_lock);
     bool m_dataArrived GUARDED_BY(m_lock) = false;
+    bool m_dataSinceHeader GUARDED_BY(m_lock) = false;
     bool m_closed GUARDED_BY(m_lock) = true;
 };

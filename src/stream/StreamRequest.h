@@ -7,6 +7,9 @@
 #include <string>
 #include <variant>
 
+// The version of the P2P protocol that needs no operation code.
+constexpr int32_t kP2PVersion3 = 3;
+
 // The kind of link that the cloud access client is asked for.
 enum class LinkType : int32_t
 {
@@ -52,6 +55,7 @@ struct StreamOpenParam
 
     bool IsPlayback() const { return !startTime.empty() && !stopTime.empty(); }
     bool IsProxyOnly() const { return method == StreamMethod::Proxy; }
+    bool SupportsEcdh() const; // for this kind of stream
     LinkType GetLinkType() const;
 
     // The address and ports that `directKind` chooses.

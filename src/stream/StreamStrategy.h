@@ -5,6 +5,18 @@
 
 #include <functional>
 
+// A report's "Strategy".
+enum StrategyId : int32_t
+{
+    kStrategyNone = 0,
+    kStrategySpecified = 1,
+    kStrategyDirect = 2,
+    kStrategyPreConnection = 3,
+    kStrategyRelayThenP2P = 5,
+    kStrategySync = 6,
+    kStrategyRelayThenDirect = 7,
+};
+
 // Decides which stream methods one open tries, and in which order; all of them end on the relay. It runs on
 // the opening thread, and may change the task: its direct kind, and its stream type and use of the proxy
 // when the play has to be forced to the relay.
@@ -51,7 +63,8 @@ protected:
     // Whether a live play has a standing pre-connection under that serial.
     bool HasPreConnection(const Play& play, const std::string& serial) const;
 
-    // The method that PrepareGetStream has left, as far as this kind of play can use it.
+    // The method that PrepareGetStream has left, as far as this kind of play can use it. An attempt
+    // overwrites it.
     StreamMethod JudgedMethod() const;
 
     // Whether the last attempt found the device out of stream resources.
@@ -59,7 +72,7 @@ protected:
 
     // The last step of every strategy; the second also keeps the play off the proxy and on the relay.
     int FallBackToRelay(const Play& play, SwitchCause cause);
-    int ForceRelay(const Play& play, SwitchCause cause, int strategyId);
+    int ForceRelay(const Play& play, SwitchCause cause, StrategyId strategyId);
     SwitchCause UpdateVtduSwitchCause(const Play& play, bool otherMethodTried) const;
 
     // Whether the play was stopped, which it logs.

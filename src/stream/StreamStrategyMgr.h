@@ -4,18 +4,6 @@
 
 #include <memory>
 
-// A report's "Strategy".
-enum StrategyId : int32_t
-{
-    kStrategyNone = 0,
-    kStrategySpecified = 1,
-    kStrategyDirect = 2,
-    kStrategyPreConnection = 3,
-    kStrategyRelayThenP2P = 5,
-    kStrategySync = 6,
-    kStrategyRelayThenDirect = 7,
-};
-
 // What the session knows about a play before it is opened.
 struct StrategyInput
 {

@@ -125,16 +125,17 @@ private:
 
     void Step() REQUIRES(m_lock);
     void AssembleP2PPackets() REQUIRES(m_lock);
-    bool HasStoppedGrowing() REQUIRES(m_lock);
+    bool HasCutOver() const REQUIRES(m_lock) { return m_phase == Phase::CutOver || m_phase == Phase::Moved; }
+    bool IsDeliveryPending() const REQUIRES(m_lock) { return m_delivering || !m_outbox.empty(); }
     void CutOverAtMeetingFrame() REQUIRES(m_lock);
     void CutOver(size_t firstPacket) REQUIRES(m_lock);
     void UploadAllP2PBufferedPackets() REQUIRES(m_lock);
-    void ReleaseRelay() REQUIRES(m_lock);
     void CleanStreamBuffer() REQUIRES(m_lock);
     void SetStatus(SwitchStatus status) REQUIRES(m_lock);
     void Queue(std::vector<Block> blocks) REQUIRES(m_lock);
     int QueueBehindDelivery(int32_t dataType, std::span<const uint8_t> data) REQUIRES(m_lock);
     void DeliverQueued() EXCLUDES(m_lock);
+    void DeliverRest() EXCLUDES(m_lock);
     void Deliver(int32_t dataType, std::span<const uint8_t> data) EXCLUDES(m_lock);
 
     mutable WPX_Mutex m_lock;
@@ -147,18 +148,19 @@ private:
     CPacketAssembler m_relay GUARDED_BY(m_lock);
     std::deque<Packet> m_vtduBuffer GUARDED_BY(m_lock);
     Shown m_shown GUARDED_BY(m_lock);
+    bool m_shownChanged GUARDED_BY(m_lock) = false; // since the last step
 
     CPacketAssembler m_p2p GUARDED_BY(m_lock);
     std::deque<Block> m_p2pBuffer GUARDED_BY(m_lock); // not yet analysed
     std::deque<Packet> m_p2pSwitchBuffer GUARDED_BY(m_lock);
-    bool m_stepDue GUARDED_BY(m_lock) = false;
+    bool m_overflowed GUARDED_BY(m_lock) = false;
 
     // What is decided but not yet delivered. The thread that finds no delivery running empties it.
     std::deque<Block> m_outbox GUARDED_BY(m_lock);
     bool m_delivering GUARDED_BY(m_lock) = false;
 
-    uint64_t m_startTick GUARDED_BY(m_lock) = 0;
-    uint64_t m_growthTick GUARDED_BY(m_lock) = 0;
+    WPX_Clock::time_point m_startTime GUARDED_BY(m_lock);
+    WPX_Clock::time_point m_growthTime GUARDED_BY(m_lock);
     uint32_t m_cost GUARDED_BY(m_lock) = 0;
     uint32_t m_p2pBlocksTaken GUARDED_BY(m_lock) = 0;
     uint32_t m_vtduPacketsTaken GUARDED_BY(m_lock) = 0;

@@ -11,10 +11,12 @@
 
 #include <wpx.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -105,7 +107,7 @@ public:
     std::shared_ptr<CStreamBase> GetStreamBase() const { return m_main.Transport(); }
 
     // The controls of the main stream; QV_ERROR_WRONG_ORDER without one. Seek returns the transport's own
-    // result; an empty `seekId` is an ordinary seek. SetScale leaves the stream running.
+    // result; an empty `seekId` is an ordinary seek. SetScale leaves the stream running, even when it fails.
     int Play(const char* startTime, const char* stopTime, float speed);
     int Pause();
     int Resume();
@@ -171,11 +173,13 @@ private:
     // StreamTransOpen.cpp
     bool BeginOpen(CStreamLink::Receiver receiver);
     int FinishOpen(int result, const std::optional<DirectKind>& reportAs);
-    int CreateStreamObject();
     int PrepareStreamObject();
+    int FetchCloudStream(StreamRequest& request, StreamHeader& header);
+    int FetchUrlStream(StreamRequest& request, StreamHeader& header);
     int FetchDeviceStream(StreamRequest& request, StreamHeader& header);
     int StartGetObjectForStream(StreamRequest& request, std::optional<size_t> relayAddress = {});
     int vtduRetryStreamRetrieva(StreamRequest& request);
+    int RetryOnce(StreamRequest& request);
     int WaitGetStreamHeader(CStreamLink& link, StreamHeader& header, bool shortWait);
     int WaitGetStreamData();
     StreamRequest MakeRequest(const PreviewParamV17& task, StreamMethod method) const;
@@ -184,7 +188,12 @@ private:
     std::string SessionId() const;
     bool IsStopped(const CStreamLink& link) const { return m_bExternalClose || link.IsClosed(); }
     void CloseStreams();
-    void StartCheckThread();
+    void StartCheckThread(CStreamLink::Receiver receiver);
+    static void KeepingLastError(const std::function<void(int error, const std::string& text)>& cleanUp);
+
+    // StreamTransControls.cpp
+    bool HasStream(const char* operation) const;
+    int Restart(const char* operation, const std::function<int(CStreamBase&, int)>& control);
 
     // StreamTransCallbacks.cpp
     static int msg_cbf_v17(int session, uint32_t option, void* user, uint32_t errorId, const void* info);
@@ -194,7 +203,7 @@ private:
     static int data_cbf_switch(int session, StreamWay way, void* user, int32_t dataType,
                                std::span<const uint8_t> data);
     static int p2p_status_cbf(int session, uint32_t status, void* user);
-    bool NoteArrival(CStreamLink& link, const StreamPacket& packet);
+    int data_cbf_ex(CStreamLink& link, const StreamPacket& packet);
     void CallRecvDataCBFunc(CStreamLink& link, const StreamPacket& packet);
     void HandleLinkMessage(CStreamLink& link, uint32_t option, uint32_t errorId, const void* info);
     void ReportRelayMessage(std::span<const uint8_t> text) const;
@@ -202,8 +211,8 @@ private:
 
     // StreamTransSwitch.cpp
     int SetupPreConnection(StreamRequest& request, bool reGetCode);
-    int OpenWithDirect(const PreviewParamV17& task, StreamMethod method, CStreamLink::Receiver receiver,
-                       StreamHeader& header);
+    int OpenWithDirect(const PreviewParamV17& task, StreamMethod method, const char* what,
+                       CStreamLink::Receiver receiver, StreamHeader& header);
     int OpenSideStream(const SideRoute& route, StreamRequest request, CStreamLink::Receiver receiver,
                        StreamHeader& header);
     int FetchSideStream(const SideRoute& route, StreamRequest& request, StreamHeader& header);
@@ -214,6 +223,7 @@ private:
     std::string m_strSessionId GUARDED_BY(m_lock);
     PlayFailedCallback m_fPlayFailed GUARDED_BY(m_lock);
     P2PStatusCallback m_fP2PStatus GUARDED_BY(m_lock);
+    std::string m_preConnSerial GUARDED_BY(m_lock); // under which the device is on the pre-connected list
     SwitchCause m_switchCause GUARDED_BY(m_lock) = SwitchCause::None;
     RouteStatus m_routeStatus GUARDED_BY(m_lock);
 

@@ -2,9 +2,11 @@
 
 #include <vantrel/vantrel.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // The route by which a stream is fetched.
 enum class StreamMethod : int32_t
@@ -58,3 +60,10 @@ struct StreamPacket
 };
 
 using StreamDataCallback = void (*)(const StreamPacket& packet, void* user);
+
+// The text in a packet: up to its first NUL, if it has one.
+inline std::string_view AsText(std::span<const uint8_t> data)
+{
+    const auto length = std::find(data.begin(), data.end(), 0) - data.begin();
+    return {reinterpret_cast<const char*>(data.data()), static_cast<size_t>(length)};
+}

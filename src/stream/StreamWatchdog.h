@@ -18,7 +18,7 @@ public:
         StreamPaused = 1 << 0,
         PlayPaused = 1 << 1,
         Ended = 1 << 2,
-        Delivering = 1 << 3, // the receiver holds the stream up
+        Delivering = 1 << 3, // the receiver holds the stream up; its end counts as the arrival of data
     };
 
     ~CStreamWatchdog() { Stop(); }
@@ -27,7 +27,7 @@ public:
     void Start(std::function<void()> onSilence);
 
     // Only the second waits for the thread.
-    void RequestStop() { m_stopEvent.Set(); }
+    void RequestStop();
     void Stop();
 
     void WatchPictures(bool watch) { m_watchPictures = watch; }
@@ -47,19 +47,23 @@ private:
         Picture,
     };
 
-    void Run(const std::function<void()>& onSilence);
+    void Run(WPX_Clock::time_point started, const std::function<void()>& onSilence);
+    bool SleepUntil(WPX_Clock::time_point deadline);
     Silence Check() const;
     void Count(Silence silence);
     void RestartPeriods();
 
     WPX_Mutex m_threadLock; // the check thread never takes it
     WPX_Thread m_thread GUARDED_BY(m_threadLock);
-    WPX_Event m_stopEvent;
+
+    WPX_Mutex m_stopLock;
+    WPX_Condition m_stopChanged;
+    bool m_stopping GUARDED_BY(m_stopLock) = false;
 
     std::atomic<bool> m_watchPictures = false;
     std::atomic<uint32_t> m_quiet = 0;
-    std::atomic<uint64_t> m_lastData = 0;
-    std::atomic<uint64_t> m_lastPicture = 0;
+    std::atomic<WPX_Clock::time_point> m_lastData;
+    std::atomic<WPX_Clock::time_point> m_lastPicture;
     std::atomic<int> m_dataSilences = 0;
     std::atomic<int> m_pictureSilences = 0;
     std::atomic<bool> m_relayFallback = false;

@@ -1,0 +1,15 @@
+#include "stream/SpecifiedStreamStrategy.h"
+
+#include "core/Log.h"
+
+int CSpecifiedStreamStrategy::StartGetStream(const Play& play)
+{
+    const StreamMethod method = GetStreamVersion();
+    LOG_INFO("SessionId:%s Force VTDU Strategy  stream method = %d", play.task.sessionId.c_str(),
+             static_cast<int>(method));
+    play.front.SetSwitchCause(SwitchCause::Forced);
+    const int result = _ChangeGetStream(play, method);
+    if (result == 0 || method == StreamMethod::Relay)
+        return result;
+    return FallBackToRelay(play, SwitchCause::NothingElse);
+}
