@@ -18,6 +18,14 @@ constexpr int kLastMonth = 12;
 constexpr int kLastDay = 31;
 constexpr int kLastHour = 24;
 constexpr int kLastMinuteOrSecond = 60;
+
+// Whether the text gave all of them.
+bool ReadFields(const char* text, CalendarTime& time)
+{
+    constexpr int kFields = 6;
+    return sscanf(text, kTimeFormat, &time.year, &time.month, &time.day, &time.hour, &time.minute,
+                  &time.second) == kFields;
+}
 } // namespace
 
 int64_t LocalTimeToSeconds(int year, int month, int day, int hour, int minute, int second)
@@ -38,13 +46,42 @@ int64_t LocalTimeToSeconds(int year, int month, int day, int hour, int minute, i
     return std::mktime(&calendar);
 }
 
+int64_t ToSeconds(const CalendarTime& time)
+{
+    return LocalTimeToSeconds(time.year, time.month, time.day, time.hour, time.minute, time.second);
+}
+
+std::optional<CalendarTime> ToCalendarTime(int64_t seconds)
+{
+    const std::optional<std::tm> time = GetLocalCalendarTime(seconds);
+    if (!time)
+        return std::nullopt;
+    return CalendarTime{time->tm_year + kCalendarBaseYear,
+                        time->tm_mon + 1,
+                        time->tm_mday,
+                        time->tm_hour,
+                        time->tm_min,
+                        time->tm_sec};
+}
+
+std::optional<CalendarTime> ParseTimeText(const char* text)
+{
+    CalendarTime time;
+    return text && ReadFields(text, time) ? std::optional(time) : std::nullopt;
+}
+
+std::string FormatTimeText(const CalendarTime& time)
+{
+    return FormatText(kTimeFormat, time.year, time.month, time.day, time.hour, time.minute, time.second);
+}
+
 int64_t ConvertTimeFormat(const char* text)
 {
     if (!text)
         return 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    sscanf(text, kTimeFormat, &year, &month, &day, &hour, &minute, &second);
-    return LocalTimeToSeconds(year, month, day, hour, minute, second);
+    CalendarTime time;
+    ReadFields(text, time);
+    return ToSeconds(time);
 }
 
 std::string ConvertTimeFormatReverse(int64_t seconds)
@@ -54,11 +91,8 @@ std::string ConvertTimeFormatReverse(int64_t seconds)
         LOG_ERROR("iTime is < 0");
         return {};
     }
-    const std::optional<std::tm> time = GetLocalCalendarTime(seconds);
-    if (!time)
-        return {};
-    return FormatText(kTimeFormat, time->tm_year + kCalendarBaseYear, time->tm_mon + 1, time->tm_mday,
-                      time->tm_hour, time->tm_min, time->tm_sec);
+    const std::optional<CalendarTime> time = ToCalendarTime(seconds);
+    return time ? FormatTimeText(*time) : std::string();
 }
 
 int64_t MakeTime(int year, int month, int day, int hour, int minute, int second)

@@ -3,7 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// A local date and time, counted as people do: the year in full, the month from 1.
+struct CalendarTime
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    bool operator==(const CalendarTime&) const = default;
+};
+
+// None unless the text gives all six numbers.
+std::optional<CalendarTime> ParseTimeText(const char* text);
+std::string FormatTimeText(const CalendarTime& time);
+
+std::optional<CalendarTime> ToCalendarTime(int64_t seconds);
+int64_t ToSeconds(const CalendarTime& time);
 
 // 0 for null. Fields that the text does not give count as 0.
 int64_t ConvertTimeFormat(const char* text);

@@ -13,6 +13,7 @@ enum class BusinessType : int32_t
     CachePlayback = 5,
     Download = 6,
     P2PDownload = 7,
+    Unknown = 8, // of a URL that names none of the others
 };
 
 // How a recorded stream is asked of a transport.
