@@ -1,22 +1,73 @@
 #pragma once
 
+#include "core/CostTimer.h"
 #include "core/TaskDo.h"
+#include "core/TimeText.h"
 #include "params/DownloadTask.h"
 #include "params/LocalRecordDevInfo.h"
 #include "params/PreviewParamV17.h"
 #include "params/UrlPlayTask.h"
 #include "play/HostCallbacks.h"
+#include "play/PlayerFeed.h"
+#include "play/PlayerPort.h"
+#include "play/RateMeter.h"
+#include "play/Reconnect.h"
+#include "play/Recorder.h"
+#include "stream/StatisticsMgr.h"
+#include "stream/StreamSwitch.h"
+#include "stream/StreamTrans.h"
 
+#include <Rendix.h>
 #include <vantrel/vantrel.h>
+#include <wpx.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
-// A play session: runs every play of one session slot.
+// Which kind of request has started on the session last. It decides which task stops the play.
+enum class PlayRoad
+{
+    Url = 0, // the older devices and local files; also a session that has not played yet
+    V17 = 1, // the current devices and cloud storage
+};
+
+enum class PlayState
+{
+    Stopped = 0,
+    Playing = 1,
+    Paused = 2,
+    SingleFrame = 3,
+    NeverStarted = 4,
+};
+
+// A play session: runs every play of one session slot. Each responsibility has a source file of its own, and
+// a member object where it has state of its own.
+//
+// Threads
+//   - A request of the host queues a task and returns. Starts and stops run on the task thread.
+//   - The transports' threads bring the stream and hand it to the host, the player and the recorder.
+//   - The player's thread reports the pictures.
+//   - The reconnect, the flow control, the switch and the pre-connection have threads of their own.
+//
+// A stop request can come from any of them, the host's callbacks included, so it only raises flags and never
+// waits. The stop task then ends the threads and closes the stream and the player.
+//
+// Lock order
+//   the session manager's m_StreamLock
+//   -> m_PlayerLock
+//   -> m_RequestLock
+//   -> the locks of the member objects and of the stream front
+//   -> m_StateLock
+// No lock of this class is held while the host is called. The transports' and the player's threads never take
+// m_PlayerLock, since its holder may be waiting for them; they borrow the port instead (see CPlayerPort).
 class CVantrel : public CTask_Do
 {
 public:
     explicit CVantrel(int playId);
+    // Waits for the session's threads and callbacks, so none of them may be the caller.
     ~CVantrel() override;
 
     // Unless said otherwise an operation returns 0, or -1 with the reason in the last error. Arguments are
@@ -35,7 +86,7 @@ public:
     int GetPlayOperationId(std::string& operationId) const;
 
     // The player and its picture.
-    bool HasPlayerPort() const;
+    bool HasPlayerPort() const { return m_PlayerPort.IsOpen(); }
     int ResetPlayWnd(void* window);
     int SetDisplayRegion(unsigned region, const QV_Rect* rectangle, void* window, bool enable);
     int GetPictureSize(int* width, int* height);
@@ -58,14 +109,14 @@ public:
     int StartRecord(const char* path, unsigned packType);
     int SwitchFile(const char* path);
     int StopRecord();
-    uint32_t GetRecFileSize() const;
+    uint32_t GetRecFileSize() const { return m_Recorder.FileSize(); }
     int GetSpecificTime(int* time, unsigned selector) const;
 
     // Playback control.
     int Pause();
     int Resume();
     int VantrelCtrl(int scale, const char* osdTime, unsigned mode);
-    int GetScale() const;
+    int GetScale() const { return m_iPreSpeed; }
     int Slow();
     int Frame();
     int Seek(const char* startTime, const char* stopTime);
@@ -113,8 +164,224 @@ public:
                           const char* beginTime, const char* endTime);
 
 private:
+    static constexpr int kNormalSpeed = 1;
+    static constexpr uint32_t kPlayBufSize = 8 << 20; // the player's source buffer
+
+    // Vantrel.cpp
     void Task_Do(OperTask& task) override;
+    void RunTask(OperTask& task);
+    std::string SessionId() const;
+    std::string Key() const;
+    std::shared_ptr<const PreviewParamV17> PreviewParam() const; // null when there is none
+    void SetPlayState(PlayState state);
+    // A message with the thread's last error. The first is dropped while a stop is requested.
+    void Notify(int type, std::string_view text = {}) const;
+    void NotifyAlways(int type, std::string_view text = {}) const;
+
+    // VantrelStart.cpp
+    void QueueStart(std::unique_ptr<PreviewParamV17> task) REQUIRES(m_RequestLock);
+    void TaskStartPlay_V17(PreviewParamV17& task);
+    // The first step of every start task. A stop that is already requested still ends its open.
+    void BeginStart(PlayRoad road);
+    bool PrepareReconnectStart(PreviewParamV17& task);
+    bool Authenticate(const std::string& serial, int channel, int businessType);
+    void ReportStartFailure();
+    void RenewOperationCode(const PreviewParamV17& task);
+
+    // VantrelStream.cpp. The three opens return true when the stream runs, and its player if it has one.
+    struct OpenFindings
+    {
+        bool rebuildPreConnection = false;
+        bool renewOperationCode = false;
+    };
+    bool startGetStream(PreviewParamV17& task, OpenFindings& findings);
+    bool StartGetCloudStream(const CloudPlayParam& param);
+    bool GetStreamRequest(const UrlStreamParam& request, StreamMethod method);
+    static BusinessType GetBusinessTypeFromUrl(const char* url);
+    void PrepareStream(BusinessType type, bool noWindow, const std::string& key);
+    int OpenStreamPlayer(const StreamHeader& header);
+    void BeginPlaying();
+    // Also the side stream of a switch. The reconnect thread may call it beside the task thread.
+    void CloseStream();
+
+    // VantrelStop.cpp
+    int RequestStop();
+    // The play ends itself. A stop that is under way stands, and so does the play that is queued behind it.
+    void StopOwnPlay();
+    void InterruptPlay() REQUIRES(m_RequestLock);
+    void TaskStopPlay_V17();
+    void TaskStopPlay();
+    void EndPlay();
+
+    // VantrelData.cpp
+    static void RecvDataCallBack(const StreamPacket& packet, void* session);
+    static void SwitchDataCallBack(int32_t dataType, std::span<const uint8_t> data, void* session);
+    static void DownloadDataCallBack(const StreamPacket& packet, void* session);
+    void OnStreamPacket(const StreamPacket& packet);
+    void StartPreview(const StreamPacket& packet);
+    bool IsDroppedForSeek(const StreamPacket& packet);
+    void OnStreamData(std::span<const uint8_t> data);
+    void OnStreamLost(StreamStatus status);
+    CPlayerFeed::Patience FeedPatience() const;
+    void CheckVtduTimeLimit();
+
+    // VantrelPlaybackEnd.cpp
+    void OnEndMark();
+    void OnFinalEndMark();
+    bool IsPlayerDrained();
+    void CheckRtpEndFlag(std::span<const uint8_t> packet);
+    int64_t GetPlayBackEndTime() const; // -1 when not known
+
+    // VantrelPlayer.cpp. OpenPlayer closes the last port first, and opens no stream for a file.
+    int OpenPlayer();
+    int PreparePort(int port) REQUIRES(m_PlayerLock);
+    void RegisterPlayerCallbacks(int port);
+    void ClosePlayer();
+    static void DrawFunCallBack(int port, void* deviceContext, int32_t playId);
+    static void PlayerDisplayCBFun(const Rndx_DisplayInfo* info);
+    static void DecodeCallBack(int port, const uint8_t* data, int size, const Rndx_FrameInfo* info,
+                               int32_t playId, int32_t reserved);
+    static void EncTypeChangeCallBack(int port, int32_t playId);
+    void Display(const Rndx_DisplayInfo& info);
+
+    // VantrelPicture.cpp. The time of the picture on the screen; none, 0 or empty when it has none.
+    std::optional<CalendarTime> ShownTime();
+    int64_t GetOSDTimeT();
+    std::string ConvertOSDTime();
+
+    // VantrelSound.cpp
+    int SilencePlayer();
+    void SaveSoundState() const;
+
+    // VantrelReconnect.cpp
+    void StartReconnect();
+    void DoReconnect();
+    bool RequestRestart(int tryNumber);
+    void RestartV17Play() REQUIRES(m_RequestLock);
+    void RestartUrlPlay() REQUIRES(m_RequestLock);
+
+    // VantrelReports.cpp
+    void SetPlayStartEvent(DirectKind directKind);
+    void SetPlayFailedEvent(DirectKind directKind, int error, const std::string& text);
+    void SetPlaySwitchEvent(bool success, int error, const std::string& comment, SwitchType type);
+    CStatisticsMgr BeginReport(ReportResult result, int error, const std::string& comment) const;
+    std::optional<std::string> FinishOpenReport(CStatisticsMgr& statistics);
+    void SendOpenReport(int error, const std::string& json) const;
+
+    // VantrelPlayback.cpp
+    void StartFlowControl();
+    // Ends the flow control and the seek watchdog; m_bStopInput is set.
+    void StopPlaybackControl();
+
+    // VantrelFile.cpp
+    void TaskPlayFile(const UrlPlayTask& task);
+
+    // VantrelCloud.cpp
+    void TaskCloudReplay(CloudPlayParam& param);
+
+    // VantrelCloudDownload.cpp
+    void TaskStartDownloadCloudFile();
+    void TaskStopDownload();
+
+    // VantrelSearch.cpp
+    void ReleaseRecSearch();
+
+    // VantrelUrl.cpp
+    void TaskStartPlay(const UrlPlayTask& task);
+    void TaskContinuePlayBack();
+
+    // VantrelSwitch.cpp
+    void ConfigureSwitches(const PreviewParamV17& task);
+    void RequestSwitches(const PreviewParamV17& task);
+    void SwitchTaskList_Add(const std::string& serial, int channel, SwitchType type, uint32_t tick);
+    bool IsVTDUTransmitting(bool noProxy) const;
+    // Drops the requests and asks a running switch to end, without waiting for it.
+    void CancelSwitches();
+    // Returns once no switch starts or runs; the front's streams are closed.
+    void StopSwitchThreads();
+    void StopSwitchTaskThread();
+
+    // VantrelPreConnection.cpp
+    bool IsPreConnectionSucceed(const std::string& serial, int channel) const;
+    void ReBuildP2PPreConnection();
+    void StopPreConnectionThreads();
+
+    // VantrelCache.cpp
+    int StartCacheRecord(const char* path);
+    int StopCacheRecord();
+    void ReleaseDownloadMgr();
 
     const int m_iPlayID;
-    CHostCallbacks m_HostCallbacks;
+    std::atomic<bool> m_bQuit = false; // the destructor has begun
+
+    // Makes a request one step: the flags, the preview parameters and the queue change together.
+    WPX_Mutex m_RequestLock;
+    std::atomic<bool> m_bPlayStopping = false; // from a stop request until its task has run
+    std::atomic<PlayRoad> m_iPlayRoad = PlayRoad::Url;
+    WPX_Event m_bStopInput; // set while a stop task runs; ends every wait for the player
+
+    mutable WPX_Mutex m_StateLock;
+    // The first V17 request since the last stop: what a reconnect, a switch and the reports go by.
+    std::shared_ptr<const PreviewParamV17> m_PreviewParamV17 GUARDED_BY(m_StateLock);
+    std::string m_strSessionId GUARDED_BY(m_StateLock);
+    std::string m_szKey GUARDED_BY(m_StateLock);              // of the stream; empty for a clear one
+    std::string m_strPlayOperationId GUARDED_BY(m_StateLock); // of a cloud replay
+    std::string m_strStopTime GUARDED_BY(m_StateLock);        // of a cloud replay or a URL playback
+    UrlPlayTask m_UrlPlay GUARDED_BY(m_StateLock);            // the current play of the URL road
+
+    // The current play.
+    std::atomic<BusinessType> m_iBusinessType = BusinessType::Preview;
+    std::atomic<void*> m_hPlayWnd = nullptr;
+    std::atomic<bool> m_bNoWindow = false;
+    std::atomic<bool> m_bPlaying = false; // its player runs
+    std::atomic<PlayState> m_iPlayState = PlayState::NeverStarted;
+    std::atomic<int> m_iPreSpeed = kNormalSpeed;
+    std::atomic<int> m_iVtduTimeLimit = 0;
+    std::atomic<int64_t> m_llPlayStartSec = 0;
+    std::atomic<bool> m_iReconnectStarts = false; // a start of this reconnect has been made already
+
+    // The reports.
+    CCostTimer m_CostTimer;
+    std::atomic<int> m_iReportSeq = 0;
+    std::atomic<int> m_iStrategyId = 0;
+    CStatisticsMgr m_StatisticsMgr; // of a cloud replay or a URL play; the task thread's
+
+    // The player.
+    WPX_Mutex m_PlayerLock; // opening, closing and steering it
+    StreamHeader m_byStreamHeader GUARDED_BY(m_PlayerLock);
+    bool m_bFilePort GUARDED_BY(m_PlayerLock) = false;
+    CPlayerPort m_PlayerPort;
+    CPlayerFeed m_PlayerFeed{m_PlayerPort, m_bStopInput};
+    std::atomic<bool> m_bFirstDisplay = false; // the first picture has been reported
+    std::atomic<bool> m_bSoundOpen = false;
+    std::atomic<uint16_t> m_wVolume = 0;
+    std::atomic<bool> m_bVolumeSet = false; // until then a port keeps the volume that it starts with
+
+    // The stream, and those who get it.
+    CHostCallbacks m_HostCallbacks{m_iPlayID};
+    CRateMeter m_RateMeter;
+    CRecorder m_Recorder;
+    StreamSwitch m_StreamSwitch;
+    CStreamTrans m_StreamTrans;
+    CReconnect m_Reconnect{[this] { DoReconnect(); }};
+
+    // Playback control.
+    std::atomic<bool> m_bRecvData = false;     // data has come since the flow control last asked for more
+    std::atomic<bool> m_stopStreaming = false; // a seek waits for its answer
+    std::atomic<uint64_t> m_seekDropLogTick = 0;
+
+    // The URL road.
+    std::atomic<bool> m_iPlaybackByTime = true; // otherwise file by file
+    std::atomic<bool> m_bContinueQueued = false;
+
+    // Cache playback.
+    std::atomic<bool> m_bPlayCacheIng = false;
+
+    // The switch. Each kind is None, or the one that the device's description allows.
+    std::atomic<SwitchType> m_iVTDUSwitchP2P = SwitchType::None;
+    std::atomic<SwitchType> m_iVTDUSwitchDir = SwitchType::None;
+    std::atomic<SwitchType> m_iVTDUSwitchProxy = SwitchType::None;
+    std::atomic<SwitchType> m_iProxyStipSwitch = SwitchType::None;
+    std::atomic<bool> m_bForceVtdu = false;
+    std::atomic<bool> m_bFastStream = false;
 };
