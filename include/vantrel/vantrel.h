@@ -313,7 +313,7 @@ QV_API int QV_AllocSession(void);
  * the session ends after that call. See "Callbacks" above for what it waits for. */
 QV_API int QV_FreeSession(int session);
 
-/* Names the session in the log. */
+/* Names the session in the log; the text is optional. */
 QV_API int QV_SetSessionId(int session, const char* sessionId);
 
 /* Sets who receives the stream, from the next packet on, and who receives record covers (see
@@ -872,8 +872,8 @@ QV_API int QV_ClearDeviceCacheInfo(const ClearCacheParam* param);
  * code while there is none, and for NULL. */
 QV_API int QV_GetClientInternetIP(char* out);
 
-/* Asks a cloud access server from which address (`out`, QV_IP_ADDRESS_SIZE) and port it sees the client, and
- * waits for the answer. A NULL server or `out`, or a negative port, fails with no code. */
+/* Asks a cloud access server from which address (`out`, QV_IP_ADDRESS_SIZE) and port (optional) it sees the
+ * client, and waits for the answer. A NULL server or `out`, or a negative port, fails with no code. */
 QV_API int QV_QueryClientInternetIP(const char* serverIp, int port, char* out, int* outPort);
 
 /* Writes {"HDSign":"...","ComputerName":"..."} into `out` (QV_HDSIGN_SIZE): the machine's signature, and its

@@ -7,6 +7,7 @@ enum class TaskType : uint8_t
 {
     // Session manager
     DeviceSwitch = 1,
+    DestroySession = 100,
 
     // Play session
     StartPlay = 2,

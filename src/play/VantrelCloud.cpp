@@ -3,8 +3,10 @@
 
 #include "core/LastError.h"
 
-int CVantrel::StartCloudReplay(void*, const char*, const char*)
+int CVantrel::StartCloudReplay(void*, const char* serverJson, const char* fileJson)
 {
+    if (!serverJson || !fileJson)
+        return Fail(QV_ERROR_BAD_ARGUMENT);
     return Fail(QV_ERROR_UNSUPPORTED);
 }
 

@@ -3,8 +3,10 @@
 
 #include "core/LastError.h"
 
-int CVantrel::PlayFile(const char*, unsigned, void*, const char*)
+int CVantrel::PlayFile(const char* path, unsigned, void*, const char*)
 {
+    if (!path || !*path)
+        return Fail(QV_ERROR_BAD_ARGUMENT);
     return Fail(QV_ERROR_UNSUPPORTED);
 }
 
