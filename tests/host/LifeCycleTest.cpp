@@ -1,0 +1,146 @@
+#include "host/Host.h"
+#include "support/Folders.h"
+#include "support/Waiting.h"
+
+namespace {
+using cameras::TestServers;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* kStunServers = R"(<ServerInfo><Server type="STUN" ip="192.0.2.30" port="6002"/>
+    <Server type="STUN" ip="192.0.2.31" port="6002"/></ServerInfo>)";
+
+size_t ThreadCount()
+{
+    const std::filesystem::directory_iterator threads("/proc/self/task");
+    return std::distance(begin(threads), end(threads));
+}
+
+// Leaves a session, the device checks, the NAT detection and the message pool at work.
+void StartBackgroundWork(Host& host, const cameras::TestCamera& camera)
+{
+    host.Session();
+    QV_SetSpecialInfo(kStunServers, QV_SPECIAL_INFO_SERVERS);
+    QV_CheckDeviceDirect(host.ClientId(), DeviceJson(camera).c_str(), ServerJson().c_str());
+}
+
+TEST(LifeCycle, StartsAndFinishesAgainAndAgainWithNewKeys)
+{
+    EXPECT_EQ(QV_FiniLib(), -1);
+    EXPECT_EQ(QV_FiniTRVSLib(), 0);
+
+    std::string lastKey;
+    for (int run = 0; run < 3; ++run)
+    {
+        Host host;
+        EXPECT_EQ(QV_InitLib(nullptr), -1);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_WRONG_ORDER);
+        EXPECT_EQ(host.Session(), 0) << "the last run's session is still there";
+        host.StopAndAwait();
+
+        const std::string key = TestServers::Setting("relayPublicKey");
+        EXPECT_NE(key, std::exchange(lastKey, key));
+        EXPECT_EQ(TestServers::Setting("corvaPublicKey"), key);
+        EXPECT_EQ(TestServers::Setting("relayResponseDelay"), "15000");
+    }
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_NONE);
+}
+
+TEST(LifeCycle, WorksWithNoSiblingLibraryPresent)
+{
+    const cameras::TestCamera camera;
+    const std::string emptyFolder = MakeTempFolder();
+    for (int run = 0; run < 2; ++run)
+    {
+        ASSERT_EQ(QV_InitLib(emptyFolder.c_str()), 0);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_LOAD_HOSTMARK);
+        char identity[QV_HDSIGN_SIZE];
+        EXPECT_EQ(QV_GetHDSign(identity), -1);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
+        EXPECT_EQ(QV_CheckDeviceDirect("client", DeviceJson(camera).c_str(), ServerJson().c_str()), 0);
+        EXPECT_EQ(QV_SetSpecialInfo(kStunServers, QV_SPECIAL_INFO_SERVERS), 0);
+        EXPECT_EQ(QV_AllocSession(), 0);
+        ASSERT_EQ(QV_FiniLib(), 0);
+    }
+}
+
+TEST(LifeCycle, FinishingLeavesNoThreadEvenWhenTheHandlerStartsMore)
+{
+    const cameras::TestCamera camera;
+    Host host;
+    host.Finish(); // the sanitizers start a thread of their own with our first
+    const size_t threads = ThreadCount();
+
+    host.Start();
+    StartBackgroundWork(host, camera);
+    std::atomic<int> lateSession = 0;
+    host.OnMessage([&](const Message& message) {
+        if (message.type != QV_MSG_PLAY_STOPPED)
+            return;
+        lateSession = QV_AllocSession();
+        QV_CheckDeviceDirect(host.ClientId(), DeviceJson(camera).c_str(), ServerJson().c_str());
+    });
+    EXPECT_EQ(QV_FiniLib(), 0);
+
+    EXPECT_EQ(lateSession, -1);
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads; }));
+    host.OnMessage({});
+    host.Start();
+}
+
+TEST(LifeCycle, AHostMayExitWithoutFinishing)
+{
+    InFreshProcess([] {
+        static const auto& camera = *new cameras::TestCamera;
+        static auto& host = *new Host;
+        StartBackgroundWork(host, camera);
+        host.Play(camera);
+    });
+}
+
+TEST(LifeCycle, KeysSurviveARestartAndTheirFileGivesNothingAway)
+{
+    const std::string key = "k3y-of-the-door";
+    InFreshProcess([&] {
+        const Host host;
+        char given[QV_SECRET_SIZE] = "k3y-of-the-door";
+        EXPECT_EQ(QV_ProcDevCurrentKey_V17("DOOR00001", KeyMd5(key).c_str(), given, kUserName, true), 0);
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000001", kUserName, "old-password"), 0);
+    });
+
+    Host host;
+    char found[QV_SECRET_SIZE] = "";
+    EXPECT_EQ(QV_ProcDevCurrentKey_V17("DOOR00001", KeyMd5(key).c_str(), found, "bob", true),
+              QV_KEY_NO_RECORD);
+    EXPECT_EQ(QV_ProcDevCurrentKey_V17("DOOR00001", KeyMd5(key).c_str(), found, kUserName, true), 0);
+    EXPECT_EQ(found, key);
+    char password[QV_SECRET_SIZE] = "";
+    EXPECT_EQ(QV_GetDevPwd_V16("OLD000001", kUserName, password), 0);
+    EXPECT_STREQ(password, "old-password");
+    host.Finish();
+
+    const std::filesystem::path path = Host::ProfileFolder() / "localconfigV17.xml";
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
+    for (const char* secret : {key.c_str(), "old-password", kUserName, "<UserData>"})
+    {
+        EXPECT_THAT(ReadFile(path), Not(HasSubstr(secret)));
+        EXPECT_THAT(ReadFile(LogFilePath()), Not(HasSubstr(secret)));
+    }
+}
+
+TEST(LifeCycle, ASaveAfterTheFinishCanBeReadByTheNextStart)
+{
+    InFreshProcess([] {
+        Host host;
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000002", kUserName, "first"), 0);
+        host.Finish();
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000002", kUserName, "second"), 0);
+    });
+
+    const Host host;
+    char password[QV_SECRET_SIZE] = "";
+    EXPECT_EQ(QV_GetDevPwd_V16("OLD000002", kUserName, password), 0);
+    EXPECT_STREQ(password, "second");
+}
+} // namespace
