@@ -2,6 +2,7 @@
 
 #include "streamformat/Frame.h"
 
+#include <cstring>
 #include <string_view>
 
 struct evp_cipher_ctx_st;
@@ -16,6 +17,9 @@ public:
 
     // The first kKeySize characters of the text count. An empty text is no key.
     explicit Cipher(std::string_view key = {});
+
+    // The key in a caller's buffer, which need not be terminated if it is full.
+    static std::string_view KeyAt(const char* text) { return {text, strnlen(text, kKeySize)}; }
 
     // A fingerprint by which a wrong key is told from the right one; 0 without a key.
     uint32_t Check() const { return m_check; }

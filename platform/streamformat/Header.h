@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streamformat/Frame.h"
+#include "streamformat/Cipher.h"
 
 #include <array>
 #include <optional>
@@ -23,6 +23,9 @@ struct Header
     Packaging packaging = Packaging::Ps;
     AudioFormat audio;
     uint32_t keyCheck = 0; // Cipher::Check() of the stream's key; 0 for a clear stream
+
+    // Whether the stream can be read with this key.
+    bool Accepts(const Cipher& cipher) const { return keyCheck == 0 || keyCheck == cipher.Check(); }
 
     HeaderBytes Serialize() const;
 

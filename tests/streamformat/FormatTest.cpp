@@ -122,7 +122,7 @@ TEST(Format, AnyPlayerOpensAClearStreamAsItIs)
     const auto clip = Clip::Pattern();
     const Buffer stream = StreamOf(*clip, 2 * clip->Size(), kOrigin);
     const std::string path = MakeTempFolder() / "stream";
-    WriteFile(path, std::string(stream.begin(), stream.end()));
+    WriteStream(path, stream);
 
     const auto checksums = FrameChecksums(path);
     EXPECT_EQ(checksums.size(), 150);

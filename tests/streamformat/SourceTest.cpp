@@ -1,11 +1,13 @@
 #include "streamformat/Input.h"
 #include "support/Folders.h"
+#include "support/Loopback.h"
 #include "support/Process.h"
 #include "support/Video.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,28 +18,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A listening socket on loopback.
+// A server that says what it is told to, and then nothing.
 class Peer
 {
 public:
-    Peer()
-    {
-        socklen_t size = sizeof m_address;
-        auto* address = reinterpret_cast<sockaddr*>(&m_address);
-        EXPECT_EQ(bind(m_listener, address, size) | listen(m_listener, 1) |
-                      getsockname(m_listener, address, &size),
-                  0);
-    }
-    ~Peer()
-    {
-        close(m_client);
-        close(m_listener);
-    }
+    ~Peer() { close(m_client); }
 
-    std::string Address(const std::string& scheme) const
-    {
-        return scheme + "://127.0.0.1:" + std::to_string(ntohs(m_address.sin_port));
-    }
+    std::string Address(const std::string& scheme) const { return scheme + "://" + m_port.Address(); }
     void AcceptAndSend(const std::string& data)
     {
         m_client = accept(m_listener, nullptr, nullptr);
@@ -45,8 +32,8 @@ public:
     }
 
 private:
-    sockaddr_in m_address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}};
-    const int m_listener = socket(AF_INET, SOCK_STREAM, 0);
+    LoopbackPort m_port;
+    const int m_listener = m_port.Listen();
     int m_client = -1;
 };
 
@@ -77,7 +64,7 @@ TEST_P(EachContainer, AFileIsLoopedWithoutASeamAndCanBePositioned)
     EXPECT_EQ(clip->Length(), 2s);
 
     const Buffer stream = StreamOf(*clip, 120, 1h);
-    WriteFile(folder / "stream", std::string(stream.begin(), stream.end()));
+    WriteStream(folder / "stream", stream);
     const auto checksums = FrameChecksums(folder / "stream");
     EXPECT_EQ(checksums.size(), 120);
     EXPECT_TRUE(IsUnbrokenRun(checksums, FrameChecksums(path)));
@@ -130,6 +117,7 @@ TEST(Source, AnAddressThatStallsCanBeInterrupted)
     Peer peer;
     Input input;
     std::promise<void> flowing;
+    const auto flowed = flowing.get_future();
     auto reader = std::async(std::launch::async, [&] {
         EXPECT_TRUE(input.OpenAddress(peer.Address("tcp"))) << input.Error();
         while (const auto frame = input.Read())
@@ -139,7 +127,7 @@ TEST(Source, AnAddressThatStallsCanBeInterrupted)
         }
     });
     peer.AcceptAndSend(video);
-    ASSERT_EQ(flowing.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(flowed.wait_for(kPatience), std::future_status::ready);
     input.Interrupt();
     EXPECT_EQ(reader.wait_for(5s), std::future_status::ready);
 }

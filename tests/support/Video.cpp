@@ -102,6 +102,11 @@ Buffer StreamOf(const Clip& clip, size_t count, Millis origin, Packaging packagi
     return stream;
 }
 
+void WriteStream(const std::string& path, Bytes stream)
+{
+    WriteFile(path, std::string(stream.begin(), stream.end()));
+}
+
 std::vector<Frame> PicturesOf(Bytes stream)
 {
     Reader reader;

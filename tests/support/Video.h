@@ -34,6 +34,8 @@ streamformat::Buffer StreamOf(const streamformat::Clip& clip, size_t count, stre
                               streamformat::Packaging packaging = streamformat::Packaging::Ps,
                               std::string_view key = {});
 
+void WriteStream(const std::string& path, streamformat::Bytes stream);
+
 // The pictures in a stream, without their payloads, so no key is needed. The header may be there or not.
 std::vector<streamformat::Frame> PicturesOf(streamformat::Bytes stream);
 
