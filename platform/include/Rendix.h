@@ -100,7 +100,8 @@ static_assert(offsetof(Rndx_DisplayInfo, nPort) == 0 && offsetof(Rndx_DisplayInf
 static_assert(offsetof(Rndx_DisplayInfo, nHeight) == 24 && offsetof(Rndx_DisplayInfo, nType) == 32);
 static_assert(sizeof(Rndx_DisplayInfo) == 48);
 
-// For each picture, in this order: decoded, drawn, displayed. The data is the picture's luma plane, in rows
+// For each picture, in this order: decoded, drawn (unless the player is catching up), displayed.
+// The data is the picture's luma plane, in rows
 // of size / height bytes. The device context is the window.
 using Rndx_DecodeCallBack = void (*)(int port, const uint8_t* data, int size, const Rndx_FrameInfo* info,
                                      int32_t user, int32_t reserved);
