@@ -16,7 +16,8 @@ constexpr Millis kHistory = 2s;
 constexpr Millis kConnectPatience = 250ms;
 } // namespace
 
-LiveFeed::LiveFeed(std::shared_ptr<const streamformat::Clip> clip, Millis origin) : m_audio(clip->Audio())
+LiveFeed::LiveFeed(const std::shared_ptr<const streamformat::Clip>& clip, Millis origin)
+    : m_audio(clip->Audio())
 {
     const Millis now = std::max(WallClock(), origin);
     uint64_t index = clip->KeyIndexAt(std::max(now - origin - kHistory, Millis::zero()));
@@ -118,7 +119,10 @@ void LiveFeed::Leave(Link* viewer)
 {
     WPX_Guard guard(&m_lock);
     if (std::erase(m_viewers, viewer) > 0 && m_viewers.empty())
+    {
         End();
+        m_frames.clear();
+    }
 }
 
 bool LiveFeed::AwaitSource()

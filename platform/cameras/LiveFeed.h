@@ -20,7 +20,7 @@ public:
     };
 
     // The clip has been running since the wall-clock time `origin`.
-    LiveFeed(std::shared_ptr<const streamformat::Clip> clip, Millis origin);
+    LiveFeed(const std::shared_ptr<const streamformat::Clip>& clip, Millis origin);
     explicit LiveFeed(const std::string& address);
     ~LiveFeed();
 
