@@ -16,7 +16,7 @@ class CStreamTrans;
 // One stream of a stream front: a transport, the session open on it, the callback that its packets go to,
 // and the header and first data that its open waits for. One thread opens it; any thread may close it.
 //
-// Lock order: m_lifeLock, m_pStreamBaseLock, m_lock. A stream callback never takes the first, and only the
+// Lock order: m_lifeLock, m_pStreamBaseLock, m_lock. Its own callbacks never take the first, and only the
 // first is held while a session is stopped, so a stop can wait for a callback that uses the front.
 class CStreamLink
 {
@@ -60,6 +60,16 @@ public:
         const WPX_Guard guard(&m_pStreamBaseLock);
         const int session = m_iStreamSession;
         return session < 0 ? -1 : operation(*Transport(), session);
+    }
+
+    // Runs operation(session) beside a Call that may be under way, to end it. The session cannot be released
+    // meanwhile; without one nothing happens.
+    template <typename Operation>
+    void Interrupt(Operation operation)
+    {
+        const WPX_Guard life(&m_lifeLock);
+        if (const int session = m_iStreamSession; session >= 0)
+            operation(session);
     }
 
     // For the transport's callbacks. The second answers whether this is the first data after a header.

@@ -130,7 +130,8 @@ public:
     bool ShouldFallBackToRelay() const { return m_watchdog.ShouldFallBackToRelay(); }
 
     // Punches the link, after closing a side stream that runs on the previous one. The callback gets the
-    // link's later states on the cloud access client's thread. A play's stop does not concern it.
+    // link's later states on the cloud access client's thread, and must not stop it there.
+    // A play's stop does not concern it.
     int StartP2PConnections(const PreviewParamV17& task, P2PStatusCallback callback);
 
     // Tears the link down, also while it is being punched, and takes the device off the pre-connected list.

@@ -74,8 +74,7 @@ int CStreamTrans::SetupPreConnection(StreamRequest& request, bool reGetCode)
 int CStreamTrans::StopP2PConnections(const std::string& serial, int channel)
 {
     m_preConnection.Mute();
-    if (const int session = m_preConnection.Session(); session >= 0)
-        m_pool->StopPreConnection(session);
+    m_preConnection.Interrupt([&](int session) { m_pool->StopPreConnection(session); });
     ReleasePreConnStreamObj();
 
     WPX_Guard guard(&m_lock);
