@@ -1,8 +1,7 @@
 #pragma once
 
 #include "rendix/Decoder.h"
-
-struct _snd_pcm;
+#include "sound/Device.h"
 
 namespace rendix {
 
@@ -14,15 +13,10 @@ public:
     void Play(streamformat::Bytes data, uint16_t volume);
 
 private:
-    struct Close
-    {
-        void operator()(_snd_pcm* device) const;
-    };
-
     void Open(int sampleRate, int channels);
 
     Decoder m_decoder{"mp2"}; // it decodes every layer
-    std::unique_ptr<_snd_pcm, Close> m_device;
+    sound::Device m_device;
     int m_sampleRate = 0;
     int m_channels = 0;
 };
