@@ -182,7 +182,7 @@ enum
 /* Voice talk. Where only a number is known, it is the audio library's own error. */
 enum
 {
-    /* The talk was started without its device or server description. */
+    /* The client id, the token or the URL of a talk is too long. */
     QV_ERROR_TALK_PARAMETER = 101,
     /* The talk client made no talk handle. */
     QV_ERROR_TALK_CREATE = 2006,

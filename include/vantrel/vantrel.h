@@ -708,7 +708,12 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID, Capture and TalkPlay (the names
  *            of the audio devices; empty: any); integers ttsPort, casPort, PublicKeyVer, TalkType (1: the
- *            device speaks GB/T 28181) */
+ *            device speaks GB/T 28181)
+ * The talk is encrypted when SupportECDH lists "3" and there is a PublicKey; a key that is not Base64 is
+ * logged, and the talk then runs UNENCRYPTED. A refused operation code gives QV_MSG_TALK_FAILED without a
+ * text, and the talk may still start after it. A device that has spoken and then stays silent for 15 seconds
+ * is given up. QV_MSG_TALK_STOPPED comes when the talk stops and again when its id is freed, and once more
+ * before these, with the reason, when the talk server ends the talk. */
 QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
                                  const char* serverJson);
 

@@ -9,6 +9,7 @@
 #include "services/StunInfoMgr.h"
 #include "services/TokenMgr.h"
 #include "services/VtmAddrMgr.h"
+#include "talk/TalkFlag.h"
 #include "units/CorvaUnitMgr.h"
 #include "units/GetHDSignUnitMgr.h"
 #include "units/LibPaths.h"
@@ -104,7 +105,7 @@ int Start(const char* folder)
     ClientApi::config_vtdu_rsp_delay(kRelayResponseDelay.count());
 
     SessionManager().Start();
-    GetSharedSectionWord() = 0; // the talking flag, which a process that died in a talk leaves set
+    SetTalking(false); // a process that died in a talk leaves the flag set
     g_started = true;
     return 0;
 }
