@@ -171,12 +171,15 @@ enum
     QV_DATA_FINAL_END = 200
 };
 
-/* Receives a session's stream as the device sent it, still encrypted if it was. `length` can be 0. */
+/* Receives a session's stream as the device sent it, still encrypted if it was. `length` can be 0:
+ * an empty QV_DATA_STREAM tells that the stream has fallen silent, an empty QV_DATA_HEADER that it is lost.
+ */
 typedef void (*DataCallBackFunc)(int session, void* user, int dataType, const unsigned char* data,
                                  unsigned length);
 
-/* Tells that a play has displayed its first picture, at the millisecond tick `stamp`. It carries no
- * picture: `buffer` is NULL, and `size`, `width`, `height` and `type` are 0. */
+/* Tells that a play has displayed its first picture, at the millisecond tick `stamp`. It runs once
+ * per play, and once more after each reconnect. It carries no picture: `buffer` is NULL, and `size`, `width`,
+ * `height` and `type` are 0. */
 typedef void (*DisplayFunc)(int session, const char* buffer, int size, int width, int height, int64_t stamp,
                             int type, void* user);
 
@@ -349,18 +352,24 @@ enum
     QV_ROUTE_PRE_CONNECTION = 6
 };
 
-/* Plays a device's live or recorded stream. With a NULL window nothing is decoded, and the stream goes to
- * the data callback only. `clientId` is the session of the host's user with the cloud. The times are
- * optional for QV_PLAY_LIVE; any other play fails without them, with no code.
+/* Plays a device's live or recorded stream. `clientId` is the session of the host's user with the cloud. The
+ * times are optional for QV_PLAY_LIVE; any other play fails without them, with no code.
+ *
+ * With a NULL window the stream goes to the data callback only: it is neither decoded nor recorded, and its
+ * loss or end is not acted on. The host sees those in the callback.
  *
  * For an encrypted device the key is checked or looked up first, as by QV_ProcDevCurrentKey_V17. That sends
  * QV_MSG_KEY_RESOLVED; or else QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY, and the call returns 0
  * without playing.
  *
- * Then come QV_MSG_PLAY_PROGRESS, a report, and QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION. A live stream
- * that is lost is fetched again (QV_MSG_PLAY_RECONNECTING), and one on the relay moves to P2P when it can
- * (QV_MSG_SWITCH_REPORT). A playback ends with QV_MSG_PLAYBACK_ENDED. Stop every play, also a failed or
- * ended one, before the session plays again. */
+ * Then come QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION, and a report for each route
+ * that was tried. A live stream that is lost, or silent for 18 seconds, is fetched again up to four times
+ * (QV_MSG_PLAY_RECONNECTING), and one on the relay moves to P2P when it can (QV_MSG_SWITCH_REPORT). A
+ * playback ends with QV_MSG_PLAYBACK_ENDED.
+ *
+ * Stop every play, also a failed or ended one, before the session plays again; there is no need to wait for
+ * the stop's message. A second play without a stop replaces the stream, but the session keeps the first one's
+ * description and operation id: a reconnect goes back to the first camera. */
 QV_API int QV_Play_V17(int session, void* window, const char* clientId, int playType, const char* deviceJson,
                        const char* serverJson, const char* startTime, const char* stopTime,
                        unsigned streamType);
@@ -600,15 +609,18 @@ enum
     QV_PACK_PS = 2
 };
 
-/* Records the running stream, decrypted, from its last key frame on. Fails with QV_ERROR_UNSUPPORTED while
- * the session records or reconnects, and with QV_ERROR_CONVERTER_START. */
+/* Records the running stream of a play with a window, decrypted, from its last key frame on. The recording
+ * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
+ * session records or reconnects, and with QV_ERROR_CONVERTER_START when there is no stream yet or the file
+ * cannot be created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
-/* Continues in a new file. Fails with QV_ERROR_WRONG_ORDER when the session does not record or the path is
- * NULL, and with QV_ERROR_CONVERTER_SWITCH. */
+/* Continues in a new file from the next key frame on. Fails with QV_ERROR_WRONG_ORDER when the session does
+ * not record or the path is NULL, and with QV_ERROR_CONVERTER_SWITCH. */
 QV_API int QV_SwitchFile(int session, const char* path);
 
-/* Completes the file. Fails with no code when the session does not record. */
+/* Completes the file. Fails with no code when the session does not record, and with QV_ERROR_FILE_WRITE when
+ * some of the recording could not be written; it has stopped all the same. */
 QV_API int QV_StopSave(int session);
 
 /* The bytes in the current file, or -1. */
