@@ -1,6 +1,8 @@
 #include "host/Host.h"
 
+#include "streamformat/Frame.h"
 #include "support/Folders.h"
+#include "wpx/Control.h"
 
 #include <json/writer.h>
 
@@ -119,6 +121,17 @@ Message Host::StopAndAwait(std::optional<int> session)
     const int index = session ? *session : Session();
     Checked(QV_Stop_V17(index), "QV_Stop_V17");
     return Await(QV_MSG_PLAY_STOPPED, index);
+}
+
+void Host::FastForward(int pictures, std::optional<int> session)
+{
+    Packets& stream = Stream(session);
+    while (pictures-- > 0)
+    {
+        const size_t delivered = stream.Count(QV_DATA_STREAM);
+        wpx::JumpClock(streamformat::kUsualInterval);
+        stream.Await(QV_DATA_STREAM, delivered + 1);
+    }
 }
 
 int Host::Tokens(int count, std::vector<std::string>& tokens)

@@ -42,6 +42,9 @@ struct HostOptions
     const char* libraryFolder = nullptr;
 };
 
+// With no display, any window but a null one has the pictures decoded off screen.
+inline void* const kOffScreenWindow = reinterpret_cast<void*>(1);
+
 struct PlayOptions
 {
     std::optional<int> session; // the host's own Session() unless given
@@ -82,6 +85,9 @@ public:
     // Both throw when the play does not start, or stop.
     Message PlayAndAwait(const cameras::TestCamera& camera, const PlayOptions& options = {});
     Message StopAndAwait(std::optional<int> session = {});
+
+    // Jumps the clock through that many pictures of a running stream, never far ahead of its delivery.
+    void FastForward(int pictures, std::optional<int> session = {});
 
     // Tokens are "token-1", "token-2" and so on. With a code other than 0 the callbacks return that instead.
     void FailTokens(int code) { m_tokenFailure = code; }
