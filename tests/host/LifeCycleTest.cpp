@@ -33,6 +33,7 @@ TEST(LifeCycle, StartsAndFinishesAgainAndAgainWithNewKeys)
     for (int run = 0; run < 3; ++run)
     {
         Host host;
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_NONE) << "a sibling library did not load";
         EXPECT_EQ(QV_InitLib(nullptr), -1);
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_WRONG_ORDER);
         EXPECT_EQ(host.Session(), 0) << "the last run's session is still there";
@@ -90,6 +91,9 @@ TEST(LifeCycle, FinishingLeavesNoThreadEvenWhenTheHandlerStartsMore)
 
 TEST(LifeCycle, AHostMayExitWithoutFinishing)
 {
+    // Such a host leaves threads unjoined, which is the point.
+    const char* options = getenv("TSAN_OPTIONS");
+    setenv("TSAN_OPTIONS", (std::string(options ? options : "") + " report_thread_leaks=0").c_str(), 1);
     InFreshProcess([] {
         static const auto& camera = *new cameras::TestCamera;
         static auto& host = *new Host;
