@@ -75,13 +75,16 @@ std::string FormatTimeText(const CalendarTime& time)
     return FormatText(kTimeFormat, time.year, time.month, time.day, time.hour, time.minute, time.second);
 }
 
+CalendarTime ReadTimeFields(const char* text)
+{
+    CalendarTime time;
+    ReadFields(TextOrEmpty(text), time);
+    return time;
+}
+
 int64_t ConvertTimeFormat(const char* text)
 {
-    if (!text)
-        return 0;
-    CalendarTime time;
-    ReadFields(text, time);
-    return ToSeconds(time);
+    return text ? ToSeconds(ReadTimeFields(text)) : 0;
 }
 
 std::string ConvertTimeFormatReverse(int64_t seconds)

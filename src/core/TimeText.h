@@ -26,7 +26,8 @@ std::string FormatTimeText(const CalendarTime& time);
 std::optional<CalendarTime> ToCalendarTime(int64_t seconds);
 int64_t ToSeconds(const CalendarTime& time);
 
-// 0 for null. Fields that the text does not give count as 0.
+// Fields that the text does not give count as 0. ConvertTimeFormat gives 0 for null.
+CalendarTime ReadTimeFields(const char* text);
 int64_t ConvertTimeFormat(const char* text);
 
 // Empty for a negative time.

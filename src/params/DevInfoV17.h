@@ -75,6 +75,12 @@ struct DevAddrInfo
     uint32_t devNATType = 0;
 };
 
+inline DevAddrInfo AddressesOf(const DevInfoV17& device)
+{
+    return {device.Serial,     device.InnerIP,         device.InnerCmdPort,
+            device.InternetIP, device.InternetCmdPort, device.devNATType};
+}
+
 // Like every ParserJson function, these fill a freshly constructed record and return 0, or -1 with
 // QV_ERROR_JSON_PARSE, after which the record is to be discarded. None of them logs its text.
 int ParserJsonDeviceInfo(const char* json, DevInfoV17& device);

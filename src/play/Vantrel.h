@@ -13,6 +13,7 @@
 #include "play/RateMeter.h"
 #include "play/Reconnect.h"
 #include "play/Recorder.h"
+#include "record/SearchRecordSessionBase.h"
 #include "stream/StatisticsMgr.h"
 #include "stream/StreamSwitch.h"
 #include "stream/StreamTrans.h"
@@ -284,6 +285,8 @@ private:
     void TaskStopDownload();
 
     // VantrelSearch.cpp
+    template <class Search, class Start>
+    int ReplaceRecSearch(Start start);
     void ReleaseRecSearch();
 
     // VantrelUrl.cpp
@@ -369,6 +372,10 @@ private:
     std::atomic<bool> m_bRecvData = false;     // data has come since the flow control last asked for more
     std::atomic<bool> m_stopStreaming = false; // a seek waits for its answer
     std::atomic<uint64_t> m_seekDropLogTick = 0;
+
+    // The record search. Its thread uses nothing of the session, so the lock is held while it is ended.
+    WPX_Mutex m_SearchLock;
+    std::unique_ptr<CSearchRecordSessionBase> m_pRecSearch GUARDED_BY(m_SearchLock);
 
     // The URL road.
     std::atomic<bool> m_iPlaybackByTime = true; // otherwise file by file
