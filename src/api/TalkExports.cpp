@@ -1,7 +1,6 @@
 // Voice talk.
 #include "api/Export.h"
 #include "api/Shutdown.h"
-#include "talk/AudioDevices.h"
 #include "talk/TalkFlag.h"
 #include "talk/VoiceTalkSession.h"
 
@@ -61,11 +60,11 @@ int StartTalk(int windowId, const char* clientId, const char* deviceJson, const 
     return kTalkId;
 }
 
-int ListDevices(AudioDirection direction, char* buffer, int length)
+int ListDevices(int (*list)(char*, int), char* buffer, int length)
 {
     if (!buffer || length < 1)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Guarded([&] { return ListAudioDevices(direction, buffer, length); });
+    return Guarded([&] { return list(buffer, length); });
 }
 
 template <class Operation>
@@ -158,12 +157,12 @@ int QV_FreeVoiceSession_V17(int talkId)
 
 int QV_GetVoiceTalkCapture_V17(char* buffer, int length)
 {
-    return ListDevices(AudioDirection::Capture, buffer, length);
+    return ListDevices(&CVoiceTalkSession::StartGetCapture_V17, buffer, length);
 }
 
 int QV_GetVoiceTalkPlay_V17(char* buffer, int length)
 {
-    return ListDevices(AudioDirection::Play, buffer, length);
+    return ListDevices(&CVoiceTalkSession::StartGetTalkPlay_V17, buffer, length);
 }
 
 int QV_setVoiceTalkVolume_V17(int talkId, int volume)

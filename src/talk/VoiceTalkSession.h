@@ -3,6 +3,7 @@
 #include "core/BaseEngine.h"
 #include "core/HostCallback.h"
 #include "core/TaskDo.h"
+#include "talk/AudioDevices.h"
 #include "talk/TalkAudio.h"
 #include "talk/VoiceTrans.h"
 
@@ -27,6 +28,16 @@ public:
     // Both return at once; the outcome comes by message. The start fails only for a text that does not parse.
     int StartTalk_V17(const char* clientId, const char* deviceJson, const char* serverJson);
     void StopTalk_V17();
+
+    // The machine's sound devices, as JSON. They need no session.
+    static int StartGetCapture_V17(char* buffer, int length)
+    {
+        return ListAudioDevices(AudioDirection::Capture, buffer, length);
+    }
+    static int StartGetTalkPlay_V17(char* buffer, int length)
+    {
+        return ListAudioDevices(AudioDirection::Play, buffer, length);
+    }
 
     int setVoiceTalkVolume(int volume) const { return m_audio.SetVolume(volume); }
     int getVoiceTalkVolume() const { return m_audio.GetVolume(); }
