@@ -207,8 +207,8 @@ private:
 
     // VantrelStop.cpp
     int RequestStop();
-    // The play ends itself. A stop that is under way stands, and so does the play that is queued behind it.
-    void StopOwnPlay();
+    // The play ends itself. False when a stop is under way: that one stands, and so does the play behind it.
+    bool StopOwnPlay();
     void InterruptPlay() REQUIRES(m_RequestLock);
     void TaskStopPlay_V17();
     void TaskStopPlay();

@@ -32,11 +32,13 @@ void CVantrel::OnEndMark()
 
     if (!IsPlayerDrained())
         return;
-    LOG_INFO("Playback by time has ended");
+    // A stop takes the range away, so it is read first.
     const auto end = static_cast<int>(GetPlayBackEndTime());
     const auto shown = static_cast<int>(GetOSDTimeT());
+    if (!StopOwnPlay())
+        return;
+    LOG_INFO("Playback by time has ended");
     const int64_t missing = int64_t{end} - shown;
-    StopOwnPlay();
     LOG_INFO("Record End time: %d, Last Play time: %d. differ:%d", end, shown, static_cast<int>(missing));
     if (missing > kSecondsMissingAtWholeEnd)
         return NotifyAlways(QV_MSG_PLAYBACK_ENDED_EARLY);
@@ -52,8 +54,9 @@ void CVantrel::OnFinalEndMark()
     {
         if (IsPlayerDrained())
         {
-            StopOwnPlay();
-            return NotifyAlways(QV_MSG_PLAYBACK_ENDED);
+            if (StopOwnPlay())
+                NotifyAlways(QV_MSG_PLAYBACK_ENDED);
+            return;
         }
         if (m_bStopInput.Wait(kDrainCheckPeriod))
             return;

@@ -19,11 +19,13 @@ int CVantrel::StopPlay()
     return RequestStop();
 }
 
-void CVantrel::StopOwnPlay()
+bool CVantrel::StopOwnPlay()
 {
     WPX_Guard guard(&m_RequestLock);
-    if (!m_bPlayStopping)
-        RequestStop();
+    if (m_bPlayStopping)
+        return false;
+    RequestStop();
+    return true;
 }
 
 int CVantrel::RequestStop()

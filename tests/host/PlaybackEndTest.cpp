@@ -32,6 +32,7 @@ TEST_F(PlaybackEnd, AnEndMarkLongBeforeTheEndOfTheRangeIsAnEarlyEnd)
         return !host.Received(QV_MSG_PLAYBACK_ENDED_EARLY).empty();
     }));
     host.Await(QV_MSG_PLAY_STOPPED);
+    EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_ENDED_EARLY).size(), 1u);
     EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_ENDED).empty());
 }
 
