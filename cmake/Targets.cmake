@@ -53,6 +53,7 @@ function(vantrel_stand_in name)
     target_link_libraries(${name} PUBLIC platform_headers PRIVATE ${ARGN})
     vantrel_runs_in_host(${name})
     add_dependencies(stand_ins ${name})
+    install(TARGETS ${name} LIBRARY DESTINATION "${VANTREL_INSTALL_FOLDER}")
 endfunction()
 
 # vantrel_tests(<name> [<library>...]): the test program build/<preset>/bin/<name>_tests.
