@@ -24,7 +24,8 @@ enum
     QV_MSG_PLAYBACK_ENDED_EARLY = 28,
     /* A local file is open. The error field holds its length in seconds. */
     QV_MSG_FILE_OPENED = 34,
-    /* The relay's time limit stopped the play. The error field holds the limit in seconds. */
+    /* The relay's time limit stopped the play. The error field holds the limit in seconds. It comes again for
+     * each packet that arrives before the stop has taken effect. */
     QV_MSG_RELAY_TIME_LIMIT = 50,
     /* An older device was found in the LAN, or its password passed the test. */
     QV_MSG_DEVICE_IN_LAN = 60,

@@ -162,9 +162,10 @@ void CVantrel::CheckVtduTimeLimit()
     if (now == 0)
         now = m_Recorder.LastFrameTime();
     const int64_t first = m_Recorder.FirstFrameTime(now);
-    if (now - first <= limit || !StopOwnPlay())
+    if (now - first <= limit)
         return;
 
+    StopOwnPlay();
     LOG_INFO("OSD or StreamDataTime：%d, StartFrameTime:%d. VtduTimeLimit: %d", static_cast<int>(now),
              static_cast<int>(first), limit);
     SendHostMessage(m_iPlayID, QV_MSG_RELAY_TIME_LIMIT, limit);

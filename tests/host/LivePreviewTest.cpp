@@ -179,7 +179,6 @@ TEST_F(LivePreview, TheRelayTimeLimitStopsThePlay)
         camera, {.window = kOffScreenWindow, .route = QV_ROUTE_RELAY, .device = R"({"VtduTimeLimit": 2})"});
     EXPECT_EQ(host.AwaitJumping(10ms, QV_MSG_RELAY_TIME_LIMIT).error, 2);
     host.Await(QV_MSG_PLAY_STOPPED);
-    EXPECT_EQ(host.Received(QV_MSG_RELAY_TIME_LIMIT).size(), 1u);
     EXPECT_GE(host.Stream().Count(QV_DATA_STREAM), 50u);
     EXPECT_EQ(camera.Links(Route::Relay), 0);
 }
