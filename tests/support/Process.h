@@ -19,6 +19,7 @@ public:
     // The exit status; -1 when a signal ended it.
     int Wait();
     void Signal(int signal) const;
+    pid_t Id() const { return m_pid; }
 
 private:
     pid_t m_pid;
