@@ -453,13 +453,15 @@ QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode,
                    const char* startTime, const char* stopTime, const char* serverInfo, unsigned forcedKind);
 
 /* Plays a file in cloud storage; the window is optional. Returns 1 when the play is queued, and 0 when the
- * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY). Called while such a play runs,
- * it moves to the file's "Offset" (QV_MSG_CLOUD_SEEK_FAILED). */
+ * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY). With an "Offset" (a time) it
+ * moves the replay that runs, which goes on at normal speed: QV_MSG_PLAY_STARTED follows after two seconds,
+ * or QV_MSG_CLOUD_SEEK_FAILED. */
 QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServerJson,
                                const char* cloudFileJson);
 
-/* Plays a local file from `startMs` on; `key` (optional) decrypts it. Sends QV_MSG_FILE_OPENED and later
- * QV_MSG_FILE_ENDED, or QV_MSG_PLAY_EXCEPTION. An empty path gives QV_ERROR_BAD_ARGUMENT. */
+/* Plays a local file from `startMs` on; `key` is not used. Sends QV_MSG_FILE_OPENED and later
+ * QV_MSG_FILE_ENDED and QV_MSG_PLAY_STOPPED, or else QV_MSG_PLAY_EXCEPTION. The file that is playing is only
+ * moved; any other play is stopped first. An empty path gives QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
@@ -485,22 +487,25 @@ QV_API int QV_StopPreConnection(int session);
 
 /* ---- Controlling a playback ---- */
 /* These fail with QV_ERROR_WRONG_ORDER when nothing plays, and with QV_ERROR_UNSUPPORTED for a kind of play
- * that does not offer them. */
+ * that does not offer them. A device's playback without a window offers QV_Pause, QV_Resume and
+ * QV_VantrelCtrl. Once all of a playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek do
+ * nothing and return 0. */
 
 /* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
- * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. */
+ * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
+ * and goes on with the present. */
 QV_API int QV_Pause(int session);
 QV_API int QV_Resume(int session);
 
 /* Sets the speed. An even `scale` 2k means 2^k times the normal speed, an odd one 2k+1 means 1/2^k of it; so
- * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (optional; the time on the screen) and `mode` are
- * passed on to the stream's source. */
+ * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (the time on the screen) and `mode` are
+ * passed on to the stream's source; only cloud storage needs the time. A new speed also ends a pause. */
 QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
 
 /* The current `scale` of QV_VantrelCtrl, or -1.0. */
 QV_API float QV_GetScale(int session);
 
-/* One step slower. */
+/* Halves the speed, down to a quarter of the normal one; then it fails with QV_ERROR_UNSUPPORTED. */
 QV_API int QV_Slow(int session);
 
 /* Always fails, with no code: use QV_VantrelCtrl. */
@@ -510,10 +515,12 @@ QV_API int QV_Fast(void);
 QV_API int QV_FrameForward(int session);
 
 /* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
- * that accepts the seek and then does not make it causes QV_MSG_SEEK_TIMEOUT. */
+ * with "SupportSeek2Playback" answers with QV_DATA_SEEK_END, and the data callback gets nothing until then;
+ * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
-/* Replaces the range of the playback; the times are optional. */
+/* Drops what the player holds, and moves a cloud replay to `startTime`. A playback of QV_Play on the relay is
+ * stopped and started again with the new range. Any other source goes on as it was: use QV_Seek there. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
 /* Moves the player of a local file to this millisecond. Without a player: QV_ERROR_BAD_ARGUMENT. */
@@ -643,10 +650,13 @@ QV_API int QV_StartSearch_V17(int session, const char* clientId, unsigned search
                               const char* serverJson, const char* startTime, const char* stopTime);
 
 /* The search by time for an older device, whose "fileSearch://" URL holds the account and the range. Neither
- * text may be empty. Returns the session index. */
+ * text may be empty. Returns the session index. Unless the factory password is stored for that account it
+ * fails with QV_ERROR_PASSWORD_REFUSED. It does not reach the device: once a second, until it is stopped, it
+ * sends a page of empty files. */
 QV_API int QV_StartSearch(int session, const char* url, const char* text);
 
-/* Returns 1 when the session has searched and the stop is queued, 0 when it never has. */
+/* Returns 1 when the session has searched and the stop is queued, 0 when it never has. A search of
+ * QV_StartSearch_V17 that has begun still runs to its end. */
 QV_API int QV_StopSearch(int session);
 
 /* Asks the device for the cover picture of a recording, which arrives at the `onCover` of
@@ -684,7 +694,9 @@ QV_API int QV_StopDownload(int slot);
 QV_API int QV_GetDownloadStatus(int slot, int* ended, int* progress);
 
 /* Downloads a cloud file's range from "BeginTime" to "EndTime" into the session's data callback, with the
- * messages of QV_StartDownload. Returns 0 or -1, or one of these. */
+ * messages of QV_StartDownload. A request closes the running download, sends QV_MSG_DOWNLOAD_STOPPED and
+ * starts the oldest range that waits, so make the next one only after that message. With an "Offset" it moves
+ * the running download instead. Returns 0 or -1, or one of these. */
 enum
 {
     QV_DOWNLOAD_BAD_SERVER = -3,

@@ -1,5 +1,6 @@
 // What a play session does with recordings: make, search, cache and download them, and fetch their covers.
 #include "api/Export.h"
+#include "record/VideoUtil.h"
 
 namespace {
 int RequestCover(int (CVantrelMgr::*operation)(int, const char*), int session, const char* requestJson)
@@ -71,6 +72,21 @@ int QV_LocalRecordCoverDisconnect(int session)
     if (session < 0)
         return REFUSE_ARGUMENTS(SESSION_INVALID, session);
     return CallManager(&CVantrelMgr::LocalRecordCoverDisconnect, session);
+}
+
+int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length)
+{
+    if (!videoPath || !out || !length)
+        return -1;
+    return Guarded([&] {
+        std::string coverPath;
+        const int result = CVideoUtil().GetCorverFormLocalVideo(videoPath, coverPath);
+        if (*length <= std::ssize(coverPath))
+            return -1;
+        WriteText(out, *length, coverPath);
+        *length = static_cast<int>(coverPath.size());
+        return result;
+    });
 }
 
 int QV_StartDownloadCloudFile_V17(int session, const char* cloudServerJson, const char* cloudFileJson)

@@ -39,13 +39,6 @@ int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, 
     return Fail(QV_ERROR_UNSUPPORTED);
 }
 
-int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length)
-{
-    if (!videoPath || !out || !length)
-        return -1;
-    return Fail(QV_ERROR_UNSUPPORTED);
-}
-
 int QV_SetUserCacheDir(const char* folder)
 {
     if (IsEmpty(folder))

@@ -30,12 +30,7 @@ int ParseCloudDescriptions(const char* serverJson, const char* fileJson, CloudSe
 
 void LogCloudFile(const CloudServerInfo& server, const CloudFileInfo& file)
 {
-    LOG_INFO("CloudServer:%s:%u, StorageVer:%d, VideoType:%d, FileType:%d, FileId:%s, FileName:%s, "
-             "Timestamp:%s, Offset:%s, CameraId:%s, BeginTime:%s, EndTime:%s, Channel:%d",
-             server.CloudServerIp.c_str(), server.CloudServerPort, file.StorageVer, file.VideoType,
-             file.FileType, file.FileId.c_str(), file.FileName.c_str(), file.Timestamp.c_str(),
-             file.Offset.c_str(), file.CameraId.c_str(), file.BeginTime.c_str(), file.EndTime.c_str(),
-             file.Channel);
+    LOG_INFO("%s", DescribeCloudFile(server, file).c_str());
     LOG_INFO("Session:%s, Ticket:%s, PermanentKey:%s, PermanentKeyMd5:%s, UserName:%s",
              Masked(file.Session).c_str(), Masked(file.Ticket).c_str(), Masked(file.PermanentKey).c_str(),
              Masked(file.PermanentKeyMd5).c_str(), Masked(file.UserName).c_str());

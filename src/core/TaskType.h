@@ -18,6 +18,7 @@ enum class TaskType : uint8_t
     PlayFile = 60,
     CloudReplay = 62,
     DownloadRange = 80,
+    EndFile = 101,
 
     // Cache download manager; the play session's cloud-file download shares the stop.
     StartRangeDownload = 66,

@@ -1,6 +1,7 @@
 #include "params/CloudInfo.h"
 
 #include "core/Address.h"
+#include "core/Text.h"
 #include "params/JsonReader.h"
 
 int ParserJsonCloudServerInfo(const char* json, CloudServerInfo& server)
@@ -40,4 +41,14 @@ int ParserJsonCloudFileInfo(const char* json, CloudFileInfo& file)
         reader.Integer("StreamAuthType", file.StreamAuthType);
         reader.Integer("BusType", file.BusType);
     });
+}
+
+std::string DescribeCloudFile(const CloudServerInfo& server, const CloudFileInfo& file)
+{
+    return FormatText("CloudServer:%s:%u, StorageVer:%d, VideoType:%d, FileType:%d, FileId:%s, FileName:%s, "
+                      "Timestamp:%s, Offset:%s, CameraId:%s, BeginTime:%s, EndTime:%s, Channel:%d",
+                      server.CloudServerIp.c_str(), server.CloudServerPort, file.StorageVer, file.VideoType,
+                      file.FileType, file.FileId.c_str(), file.FileName.c_str(), file.Timestamp.c_str(),
+                      file.Offset.c_str(), file.CameraId.c_str(), file.BeginTime.c_str(),
+                      file.EndTime.c_str(), file.Channel);
 }

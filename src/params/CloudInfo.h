@@ -38,6 +38,9 @@ struct CloudFileInfo
     int32_t P2PCheckInterval = 0;
 };
 
+// For the log: everything that says which file is meant, and none of the secrets.
+std::string DescribeCloudFile(const CloudServerInfo& server, const CloudFileInfo& file);
+
 // 0; -1 without a code for a null text; -1 with QV_ERROR_JSON_PARSE otherwise.
 int ParserJsonCloudServerInfo(const char* json, CloudServerInfo& server);
 int ParserJsonCloudFileInfo(const char* json, CloudFileInfo& file);

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr size_t kMaxBacklog = 1000;
+// Where packets are kept, a full backlog slows their delivery down until the flow control has paused it.
+constexpr size_t kMaxKeptBacklog = 2 * kMaxBacklog;
+constexpr auto kFullBacklogDelay = 10ms;
 
 bool IsStreamHeader(std::span<const uint8_t> packet)
 {
@@ -32,13 +35,17 @@ void CPlayerFeed::Input(std::span<const uint8_t> packet, Patience patience)
     }
 
     WPX_Guard guard(&m_BacklogLock);
-    if (!m_held && m_port.IsOpen())
-    {
-        FeedBacklog(patience);
-        InputDataToPlayer(packet, patience);
-    }
-    else if (m_PlayerBacklog.size() < kMaxBacklog)
+    if (!m_held && m_port.IsOpen() && FeedBacklog(patience) && InputDataToPlayer(packet, patience))
+        return;
+    if (m_PlayerBacklog.size() < (patience.keeps ? kMaxKeptBacklog : kMaxBacklog))
         m_PlayerBacklog.emplace_back(packet.begin(), packet.end());
+    else if (patience.keeps)
+        LOG_ERROR("Input data to player failed");
+
+    const bool full = patience.keeps && m_PlayerBacklog.size() >= kMaxBacklog;
+    guard.Release();
+    if (full)
+        m_stop.Wait(kFullBacklogDelay);
 }
 
 void CPlayerFeed::Hold()
@@ -55,6 +62,12 @@ void CPlayerFeed::Release(Patience patience)
     FeedBacklog(patience);
 }
 
+bool CPlayerFeed::Flush()
+{
+    WPX_Guard guard(&m_BacklogLock);
+    return FeedBacklog({.tries = 1, .keeps = true});
+}
+
 void CPlayerFeed::ClearBacklog()
 {
     WPX_Guard guard(&m_BacklogLock);
@@ -67,25 +80,23 @@ bool CPlayerFeed::HasBacklog() const
     return !m_PlayerBacklog.empty();
 }
 
-void CPlayerFeed::FeedBacklog(Patience patience)
+bool CPlayerFeed::FeedBacklog(Patience patience)
 {
-    for (const auto& packet : m_PlayerBacklog)
-        InputDataToPlayer(packet, patience);
-    m_PlayerBacklog.clear();
+    while (!m_PlayerBacklog.empty() && InputDataToPlayer(m_PlayerBacklog.front(), patience))
+        m_PlayerBacklog.pop_front();
+    return m_PlayerBacklog.empty();
 }
 
-void CPlayerFeed::InputDataToPlayer(std::span<const uint8_t> packet, Patience patience)
+bool CPlayerFeed::InputDataToPlayer(std::span<const uint8_t> packet, Patience patience)
 {
     for (int tries = 1; m_port.IsOpen(); ++tries)
     {
         if (CRendixUnitMgr::GetInstance().InputData(m_port.Borrow(), packet.data(), packet.size()))
-            return;
-        if (tries >= patience.tries)
-        {
+            return true;
+        if (tries >= patience.tries && !patience.keeps)
             LOG_ERROR("Input data to player failed");
-            return;
-        }
-        if (m_stop.Wait(patience.pause))
-            return;
+        if (tries >= patience.tries || m_stop.Wait(patience.pause))
+            break;
     }
+    return !patience.keeps;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -14,11 +15,13 @@
 class CPlayerFeed
 {
 public:
-    // How long a packet is offered to a player whose buffer is full, before it is lost.
+    // How long a packet is offered to a player whose buffer is full, before it is lost. One that the
+    // feed `keeps` waits in the backlog instead, for the next packet or for Flush.
     struct Patience
     {
         int tries;
         std::chrono::milliseconds pause;
+        bool keeps = false;
     };
 
     // Nothing is offered twice while `stop` is set.
@@ -30,17 +33,20 @@ public:
     void Hold();
     void Release(Patience patience);
 
+    // Gives the player what it has room for. True when nothing is left.
+    bool Flush();
     void ClearBacklog();
     bool HasBacklog() const;
 
 private:
-    void FeedBacklog(Patience patience) REQUIRES(m_BacklogLock);
-    void InputDataToPlayer(std::span<const uint8_t> packet, Patience patience) REQUIRES(m_BacklogLock);
+    // Both are false when a packet is left to keep.
+    bool FeedBacklog(Patience patience) REQUIRES(m_BacklogLock);
+    bool InputDataToPlayer(std::span<const uint8_t> packet, Patience patience) REQUIRES(m_BacklogLock);
 
     CPlayerPort& m_port;
     const WPX_Event& m_stop;
 
     mutable WPX_Mutex m_BacklogLock;
-    std::vector<std::vector<uint8_t>> m_PlayerBacklog GUARDED_BY(m_BacklogLock);
+    std::deque<std::vector<uint8_t>> m_PlayerBacklog GUARDED_BY(m_BacklogLock);
     bool m_held GUARDED_BY(m_BacklogLock) = false;
 };

@@ -72,6 +72,8 @@ void CVantrel::RunTask(OperTask& task)
         return TaskContinuePlayBack();
     case TaskType::PlayFile:
         return TaskPlayFile(task.Payload<UrlPlayTask>());
+    case TaskType::EndFile:
+        return TaskEndFile();
     case TaskType::CloudReplay:
         return TaskCloudReplay(task.Payload<CloudPlayParam>());
     case TaskType::StopRangeDownload:

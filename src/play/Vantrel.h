@@ -7,12 +7,16 @@
 #include "params/LocalRecordDevInfo.h"
 #include "params/PreviewParamV17.h"
 #include "params/UrlPlayTask.h"
+#include "play/CoverLink.h"
+#include "play/HeldCount.h"
 #include "play/HostCallbacks.h"
 #include "play/PlayerFeed.h"
 #include "play/PlayerPort.h"
 #include "play/RateMeter.h"
 #include "play/Reconnect.h"
 #include "play/Recorder.h"
+#include "play/SeekWatchdog.h"
+#include "record/DownloadRanges.h"
 #include "record/SearchRecordSessionBase.h"
 #include "stream/StatisticsMgr.h"
 #include "stream/StreamSwitch.h"
@@ -270,18 +274,46 @@ private:
     void SendOpenReport(int error, const std::string& json) const;
 
     // VantrelPlayback.cpp
-    void StartFlowControl();
-    // Ends the flow control and the seek watchdog; m_bStopInput is set.
+    int ResumeStream();
+    int ResumePlayer() REQUIRES(m_PlayerLock);
+    // 0 while a playback or a local file plays; else -1 with the reason.
+    int CheckRecordedPlay() const;
+    void DropUnplayedData();
+    // Ends the flow control and the seek watchdog. For the task thread, without m_PlayerLock.
     void StopPlaybackControl();
+
+    // VantrelSpeed.cpp. Setting a stream's speed also ends its pause.
+    int ChangeSpeed(int code, const char* osdTime, int mode) REQUIRES(m_PlayerLock);
+    int ChangePlayerSpeed(int code) REQUIRES(m_PlayerLock);
+    int SetStreamSpeed(int code) REQUIRES(m_PlayerLock);
+
+    // VantrelFlowControl.cpp
+    bool HasFlowControl() const;
+    void StartFlowControl();
+    void PlayBackCtrl();
 
     // VantrelFile.cpp
     void TaskPlayFile(const UrlPlayTask& task);
+    int StartPlayCacheFile(const std::string& fileName, uint32_t startMs);
+    bool IsPlayingFile() const;
+    static void FileEndCallBack(int port, void* session);
+    void OnPlayFileEnd();
+    void TaskEndFile();
 
     // VantrelCloud.cpp
+    int StartCloudReplayFromRecords(void* window, const CloudServerInfo& server, const CloudFileInfo& file);
     void TaskCloudReplay(CloudPlayParam& param);
+    void OpenCloudReplay(const CloudPlayParam& param);
+    int SeekCloudReplay(const CloudPlayParam& param);
+    int SeekCloudStream(const std::string& offset);
+    void AwaitCloudSeek();
 
     // VantrelCloudDownload.cpp
     void TaskStartDownloadCloudFile();
+    void StartCloudDownloadEx(const CloudPlayParam& param);
+    bool StartGetCloudStreamEx(const CloudPlayParam& param);
+    bool IsDownloadStopped() const { return m_bDownloadStopping || m_bPlayStopping; }
+    void CloseDownload();
     void TaskStopDownload();
 
     // VantrelSearch.cpp
@@ -319,6 +351,7 @@ private:
 
     // Makes a request one step: the flags, the preview parameters and the queue change together.
     WPX_Mutex m_RequestLock;
+    WPX_Condition m_StopRequested;
     std::atomic<bool> m_bPlayStopping = false; // from a stop request until its task has run
     std::atomic<PlayRoad> m_iPlayRoad = PlayRoad::Url;
     WPX_Event m_bStopInput; // set while a stop task runs; ends every wait for the player
@@ -369,9 +402,26 @@ private:
     CReconnect m_Reconnect{[this] { DoReconnect(); }};
 
     // Playback control.
-    std::atomic<bool> m_bRecvData = false;     // data has come since the flow control last asked for more
-    std::atomic<bool> m_stopStreaming = false; // a seek waits for its answer
+    std::atomic<bool> m_bRecvData = false; // data has come since the flow control last asked for more
     std::atomic<uint64_t> m_seekDropLogTick = 0;
+    CSeekWatchdog m_SeekWatchdog{m_iPlayID}; // started and stopped under m_PlayerLock
+    WPX_Timer m_PlayBackCtrlTimer;           // the flow control's thread
+    bool m_bSuspendedOnce GUARDED_BY(m_PlayerLock) = false;
+    bool m_bStreamSlowed GUARDED_BY(m_PlayerLock) = false; // for stepping, whatever the play's speed
+
+    // A local file.
+    std::string m_strFileName; // the task thread's
+    std::atomic<bool> m_bFileEnded = false;
+
+    // The download of a cloud file.
+    CDownloadRanges m_DownloadRanges;
+    std::atomic<bool> m_bDownloading = false;      // the open stream is a download's
+    std::atomic<bool> m_bDownloadStopping = false; // from its stop request until that task has run
+    CHeldCount m_DownloadEnds; // a short one can end before the host has heard of its start
+
+    // The record covers.
+    WPX_Mutex m_CoverLock;
+    std::unique_ptr<CCoverLink> m_pCoverLink GUARDED_BY(m_CoverLock);
 
     // The record search. Its thread uses nothing of the session, so the lock is held while it is ended.
     WPX_Mutex m_SearchLock;

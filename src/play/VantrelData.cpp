@@ -9,7 +9,8 @@
 
 namespace {
 constexpr CPlayerFeed::Patience kLivePatience = {5, 2ms};
-constexpr CPlayerFeed::Patience kPlaybackPatience = {1, 0ms}; // its flow control keeps room in the buffer
+constexpr CPlayerFeed::Patience kPlaybackPatience = {1, 0ms};
+constexpr CPlayerFeed::Patience kFlowControlPatience = {1, 0ms, /*keeps=*/true};
 constexpr CPlayerFeed::Patience kChangedSpeedPatience = {400, 10ms};
 constexpr std::chrono::milliseconds kSeekDropLogPeriod = 5s;
 
@@ -39,7 +40,7 @@ void CVantrel::DownloadDataCallBack(const StreamPacket& packet, void* session)
         if (ended)
             LOG_INFO("DownloadDataCallBack: datetype =%d,RECV_REAL_END_MARK CallBack", packet.dataType);
         SessionOf(session).m_HostCallbacks.OnData(packet.dataType, packet.data.data(), packet.data.size());
-        if (ended)
+        if (ended && !SessionOf(session).m_DownloadEnds.Add())
             SessionOf(session).NotifyAlways(QV_MSG_DOWNLOAD_ENDED);
     });
 }
@@ -104,8 +105,8 @@ bool CVantrel::IsDroppedForSeek(const StreamPacket& packet)
         m_PlayerFeed.ClearBacklog();
     }
     if (packet.dataType == QV_DATA_SEEK_END || packet.status != StreamStatus::Data)
-        m_stopStreaming = false;
-    if (!m_stopStreaming || !m_HostCallbacks.HasData())
+        m_SeekWatchdog.Clear();
+    if (!m_SeekWatchdog.IsPending() || !m_HostCallbacks.HasData())
         return false;
 
     const uint64_t now = WPX_GetTimeTick64();
@@ -135,6 +136,8 @@ void CVantrel::OnStreamData(std::span<const uint8_t> data)
 
 CPlayerFeed::Patience CVantrel::FeedPatience() const
 {
+    if (HasFlowControl())
+        return kFlowControlPatience;
     if (m_iPreSpeed != kNormalSpeed)
         return kChangedSpeedPatience;
     return m_iBusinessType == BusinessType::Playback ? kPlaybackPatience : kLivePatience;

@@ -41,7 +41,10 @@ void CVantrel::InterruptPlay()
 {
     m_bPlayStopping = true;
     LOG_INFO("Set stop status m_bPlayStopping = true");
+    m_StopRequested.NotifyAll();
     TaskQueue().ClearTask();
+    m_DownloadRanges.Clear();
+    m_bDownloadStopping = false;
     m_StreamTrans.setStopGetStream();
     CancelSwitches();
 
@@ -85,7 +88,6 @@ void CVantrel::EndPlay()
     ReleaseDownloadMgr();
 
     m_RateMeter.Reset();
-    m_stopStreaming = false;
     m_bPlayCacheIng = false;
     m_bFirstDisplay = false;
     m_iReconnectStarts = false;

@@ -58,6 +58,7 @@ StrategyInput SurveyRoutes(PreviewParamV17& task, bool preConnected)
 // queued while the last stream still delivers.
 void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string& key)
 {
+    StopPlaybackControl();
     if (m_StreamTrans.IsGetStreaming() || m_bPlaying)
         CloseStream();
     {
@@ -67,11 +68,11 @@ void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string
     m_iBusinessType = type;
     m_bNoWindow = noWindow;
     m_iPreSpeed = kNormalSpeed;
-    m_stopStreaming = false;
     m_PlayerFeed.Hold();
     m_RateMeter.Reset();
 
     m_StreamTrans.SetViaStreamer(StreamMethod::None);
+    m_StreamTrans.SetRecvEndMarkStatus(QV_DATA_STREAM); // a local file has no open that would clear it
     m_StreamTrans.SetBusinessType(type);
     m_StreamTrans.SetNoWindow(noWindow);
     m_StreamTrans.SetSessionInfo(m_iPlayID, SessionId());
@@ -83,6 +84,7 @@ void CVantrel::CloseStream()
     m_StreamTrans.closeGetStream();
     StopSwitchThreads();
     m_Recorder.EndStream();
+    m_bDownloading = false;
 }
 
 bool CVantrel::startGetStream(PreviewParamV17& task, OpenFindings& findings)
