@@ -8,9 +8,7 @@
 
 namespace {
 constexpr size_t kMaxBacklog = 1000;
-// Where packets are kept, a full backlog slows their delivery down until the flow control has paused it.
-constexpr size_t kMaxKeptBacklog = 2 * kMaxBacklog;
-constexpr auto kFullBacklogDelay = 10ms;
+constexpr size_t kMaxKeptBacklog = 2 * kMaxBacklog; // a full one still takes what was on its way
 
 bool IsStreamHeader(std::span<const uint8_t> packet)
 {
@@ -41,11 +39,6 @@ void CPlayerFeed::Input(std::span<const uint8_t> packet, Patience patience)
         m_PlayerBacklog.emplace_back(packet.begin(), packet.end());
     else if (patience.keeps)
         LOG_ERROR("Input data to player failed");
-
-    const bool full = patience.keeps && m_PlayerBacklog.size() >= kMaxBacklog;
-    guard.Release();
-    if (full)
-        m_stop.Wait(kFullBacklogDelay);
 }
 
 void CPlayerFeed::Hold()
@@ -78,6 +71,12 @@ bool CPlayerFeed::HasBacklog() const
 {
     WPX_Guard guard(&m_BacklogLock);
     return !m_PlayerBacklog.empty();
+}
+
+bool CPlayerFeed::IsBacklogFull() const
+{
+    WPX_Guard guard(&m_BacklogLock);
+    return m_PlayerBacklog.size() >= kMaxBacklog;
 }
 
 bool CPlayerFeed::FeedBacklog(Patience patience)

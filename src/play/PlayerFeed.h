@@ -37,6 +37,7 @@ public:
     bool Flush();
     void ClearBacklog();
     bool HasBacklog() const;
+    bool IsBacklogFull() const;
 
 private:
     // Both are false when a packet is left to keep.

@@ -10,7 +10,8 @@ CVantrel::CVantrel(int playId) : m_iPlayID(playId)
 {
     m_StreamTrans.SetCostTimer(&m_CostTimer);
     m_StreamTrans.SetPlayFailedCallBack([this](DirectKind directKind, int error, const std::string& text) {
-        SetPlayFailedEvent(directKind, error, text);
+        if (!m_bDownloading) // it is no play, and has its own message
+            SetPlayFailedEvent(directKind, error, text);
     });
     m_StreamSwitch.SetDataCallBack(&SwitchDataCallBack, this);
     Task_Start();

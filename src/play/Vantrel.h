@@ -291,6 +291,7 @@ private:
     bool HasFlowControl() const;
     void StartFlowControl();
     void PlayBackCtrl();
+    void AwaitBacklogRoom();
 
     // VantrelFile.cpp
     void TaskPlayFile(const UrlPlayTask& task);
@@ -415,7 +416,7 @@ private:
 
     // The download of a cloud file.
     CDownloadRanges m_DownloadRanges;
-    std::atomic<bool> m_bDownloading = false;      // the open stream is a download's
+    std::atomic<bool> m_bDownloading = false;      // the stream is a download's
     std::atomic<bool> m_bDownloadStopping = false; // from its stop request until that task has run
     CHeldCount m_DownloadEnds; // a short one can end before the host has heard of its start
 

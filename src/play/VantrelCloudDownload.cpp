@@ -69,18 +69,19 @@ void CVantrel::StartCloudDownloadEx(const CloudPlayParam& param)
     }
 
     const CTimePrint timer("get cloud stream time cost");
+    m_bDownloading = true;
     for (int tries = 0; tries < kOpenTries && !IsDownloadStopped(); ++tries)
     {
         m_DownloadEnds.Hold();
         if (!StartGetCloudStreamEx(param))
             continue;
-        m_bDownloading = true;
         LOG_INFO("get cloud stream success");
         NotifyAlways(QV_MSG_DOWNLOAD_STARTED);
         for (int ends = m_DownloadEnds.Release(); ends > 0; --ends)
             NotifyAlways(QV_MSG_DOWNLOAD_ENDED);
         return;
     }
+    m_bDownloading = false;
     if (IsDownloadStopped())
         return;
     LOG_ERROR("get cloud stream failed!!!!!!!! error:%d", GetSDKLastError());

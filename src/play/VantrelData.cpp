@@ -126,6 +126,8 @@ void CVantrel::OnStreamData(std::span<const uint8_t> data)
     if (!m_bPlayStopping)
         m_PlayerFeed.Input(data, FeedPatience());
     m_Recorder.Input(data);
+    if (HasFlowControl())
+        AwaitBacklogRoom();
 
     const StreamMethod method = m_StreamTrans.GetViaStreamer();
     if (method == StreamMethod::PsiaV16 && m_iBusinessType == BusinessType::Playback)

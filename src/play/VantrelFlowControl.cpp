@@ -8,6 +8,7 @@
 
 namespace {
 constexpr auto kPassPeriod = 20ms;
+constexpr auto kRoomCheckPeriod = 10ms;
 constexpr float kUpperMark = 0.9F; // of the buffer
 constexpr float kSteppingUpperMark = 0.8F;
 constexpr float kLowerMark = 0.1F;
@@ -62,5 +63,16 @@ void CVantrel::PlayBackCtrl()
         if (SetStreamSpeed(stepping ? kSteppingSpeed : GetScale()) == 0)
             m_bStreamSlowed = stepping;
         LOG_INFO("PlayBackCtrl continue getting stream! PlayBufferRemain(%d) < %f", remain, lower);
+    }
+}
+
+// The last resort, on the delivering thread: the relay cannot be paused, and any source may outrun a pass.
+// Until the flow control runs nothing is sure to make room, so the stream is only slowed down.
+void CVantrel::AwaitBacklogRoom()
+{
+    while (m_PlayerFeed.IsBacklogFull() && !m_bPlayStopping)
+    {
+        if (m_bStopInput.Wait(kRoomCheckPeriod) || !m_PlayBackCtrlTimer.IsRunning())
+            return;
     }
 }
