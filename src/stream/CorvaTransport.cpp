@@ -8,10 +8,10 @@ int CCorvaTransport::CreateSession(TransMsgCallback onMessage, TransDataCallback
     const int session = Client().CreateSession(OnMessage, OnData, this);
     if (session < 0)
     {
-        LOG_ERROR("TraceId:%s %s Create Session failed.", GetTraceId().c_str(), m_name);
+        LOG_ERROR("TraceId:%s %s", GetTraceId().c_str(), m_wording.createFailed);
         return -1;
     }
-    LOG_INFO("TraceId:%s %s CreateSession =%d", GetTraceId().c_str(), m_name, session);
+    LOG_INFO("TraceId:%s C%s::CreateSession =%d", GetTraceId().c_str(), m_wording.name, session);
     SetCallBack(onMessage, onData, user);
     m_session = session;
     return session;
@@ -27,35 +27,19 @@ int CCorvaTransport::DestroySession(int session)
     return result;
 }
 
-int CCorvaTransport::Stop(int session)
-{
-    return Control(session, "Stop", [&] { return Client().Stop(session); });
-}
-
-int CCorvaTransport::Pause(int session)
-{
-    return Control(session, "Pause", [&] { return Client().PlaybcakPuse(session); });
-}
-
-int CCorvaTransport::Resume(int session)
-{
-    return Control(session, "Resume", [&] { return Client().PlaybcakResume(session); });
-}
-
 bool CCorvaTransport::IsValid(int session, const char* operation) const
 {
     if (session < 0)
-        LOG_ERROR("TraceId:%s %s[%d] %s sessionid error", GetTraceId().c_str(), m_name, session, operation);
+        LOG_ERROR("TraceId:%s %s[%d] %s sessionid error", GetTraceId().c_str(), m_wording.name, session,
+                  operation);
     return session >= 0;
 }
 
-int CCorvaTransport::LogOutcome(int session, const char* operation, int result) const
+int CCorvaTransport::LogFailure(int session, const char* transport, const char* operation, int result) const
 {
-    if (result == 0)
-        LOG_INFO("TraceId:%s %s[%d] %s iRet:%d", GetTraceId().c_str(), m_name, session, operation, result);
-    else
-        LOG_ERROR("TraceId:%s %s[%d] %s failed. errid:%d", GetTraceId().c_str(), m_name, session, operation,
-                  Client().GetLibLastError());
+    if (result != 0)
+        LOG_ERROR("TraceId:%s %s[%d] %s failed. errid:%d", GetTraceId().c_str(), transport, session,
+                  operation, Client().GetLibLastError());
     return result;
 }
 

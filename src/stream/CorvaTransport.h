@@ -10,26 +10,22 @@ public:
     int CreateSession(TransMsgCallback onMessage, TransDataCallback onData, void* user) override;
     int DestroySession(int session) override;
 
-    // As the client does them for a direct and for a cloud stream.
-    int Stop(int session) override;
-    int Pause(int session) override;
-    int Resume(int session) override;
-
 protected:
-    // The name stands for the transport in the log.
-    CCorvaTransport(const char* name, StreamWay way) : m_way(way), m_name(name) {}
+    // How the log speaks of the transport.
+    struct Wording
+    {
+        const char* name;
+        const char* createFailed;
+    };
+
+    CCorvaTransport(Wording wording, StreamWay way) : m_way(way), m_wording(wording) {}
 
     static CCorvaUnitMgr& Client() { return CCorvaUnitMgr::GetInstance(); }
 
     // Logs a refusal.
     bool IsValid(int session, const char* operation) const;
-
-    // Returns request(), whose outcome it logs; -1 without making it for an invalid session.
-    template <typename Request>
-    int Control(int session, const char* operation, Request request)
-    {
-        return IsValid(session, operation) ? LogOutcome(session, operation, request()) : -1;
-    }
+    // Returns the result of a seek or a speed change, and logs one that is a failure.
+    int LogFailure(int session, const char* transport, const char* operation, int result) const;
 
     std::atomic<StreamWay> m_way;
 
@@ -38,7 +34,5 @@ private:
                          void* extra);
     static int OnData(int session, void* user, uint32_t dataType, const uint8_t* data, uint32_t length);
 
-    int LogOutcome(int session, const char* operation, int result) const;
-
-    const char* const m_name;
+    const Wording m_wording;
 };

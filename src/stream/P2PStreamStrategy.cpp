@@ -13,9 +13,16 @@ int CP2PStreamStrategy::StartGetStream(const Play& play)
     LOG_INFO("SessionId:%s Streaming method : PRE_P2P", sessionId);
     if (_ChangeGetStream(play, StreamMethod::PreP2P) == 0)
         return 0;
-    if (IsStopped(play))
+    if (IsStopped(play, kExternallyClosed))
         return -1;
     if (IsOutOfResources())
-        return ForceRelay(play, SwitchCause::NoPreConnection, kStrategyPreConnection);
+    {
+        LOG_ERROR("%s, CameraKey:%s_%d,strategy:3",
+                  "No Available Streaming Resources, Switching to Forced VTDU V30",
+                  play.task.device.Serial.c_str(), play.task.device.Channel);
+        return ForceRelay(play, SwitchCause::NoPreConnection);
+    }
+    LOG_INFO("%s:%d, %s", "StartGetStream Streaming method ", static_cast<int>(GetStreamVersion()),
+             " Switching to VTDU Streaming");
     return FallBackToRelay(play, SwitchCause::Fallback);
 }

@@ -11,5 +11,10 @@ int CSpecifiedStreamStrategy::StartGetStream(const Play& play)
     const int result = _ChangeGetStream(play, method);
     if (result == 0 || method == StreamMethod::Relay)
         return result;
+    if (IsStopped(play, kExternallyClosed))
+        return -1;
+
+    LOG_INFO("%s:%d, %s ,SessionId:%s", "Streaming Failed Method", static_cast<int>(method),
+             "Switching to vtdu Stream fetching", play.task.sessionId.c_str());
     return FallBackToRelay(play, SwitchCause::NothingElse);
 }

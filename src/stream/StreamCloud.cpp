@@ -39,7 +39,8 @@ Info MakeVideoInfo(const CloudStreamParam& param)
 }
 } // namespace
 
-CStreamCloud::CStreamCloud() : CCorvaTransport("StreamCloud", StreamWay::Cloud)
+CStreamCloud::CStreamCloud()
+    : CCorvaTransport({"StreamCloud", "Cloud Create Session failed."}, StreamWay::Cloud)
 {
     LOG_INFO("StreamCloud Constructor");
 }
@@ -102,15 +103,40 @@ int CStreamCloud::StartPlayback(int session, ServerAddr& server, const CloudStre
     return Client().CloudPlayStart(session, server, info);
 }
 
+bool CStreamCloud::HasSession(int session) const
+{
+    if (session < 0)
+        LOG_ERROR("TraceId:%s iStreamSession:%d sessionid error", GetTraceId().c_str(), session);
+    return session >= 0;
+}
+
+int CStreamCloud::Stop(int session)
+{
+    if (!IsValid(session, "Stop"))
+        return -1;
+    const int result = Client().Stop(session);
+    if (result != 0)
+        LOG_ERROR("TraceId:%s CloudReplay stop failed", GetTraceId().c_str());
+    return result;
+}
+
+int CStreamCloud::Pause(int session)
+{
+    return IsValid(session, "Pause") ? Client().PlaybcakPuse(session) : -1;
+}
+
+int CStreamCloud::Resume(int session)
+{
+    return HasSession(session) ? Client().PlaybcakResume(session) : -1;
+}
+
 int CStreamCloud::Seek(int session, const char* begin, const char* end, const char*)
 {
-    if (!IsRange(begin, end))
+    if (!HasSession(session) || !IsRange(begin, end))
         return -1;
     const CorvaCloudFile file = MakeFile(begin, end);
-    return Control(session, "Seek", [&] {
-        return Client().CloudControlEx(session,
-                                       {.command = CORVA_CONTROL_SEEK, .files = &file, .fileCount = 1});
-    });
+    const CorvaCloudControl control{.command = CORVA_CONTROL_SEEK, .files = &file, .fileCount = 1};
+    return LogFailure(session, "Cloud", "Seek", Client().CloudControlEx(session, control));
 }
 
 int CStreamCloud::SetScale(int session, int speed, const char* osdTime, int mode)
@@ -129,6 +155,8 @@ int CStreamCloud::SetScale(int session, int speed, const char* osdTime, int mode
                   traceId.c_str(), osdTime);
         return Fail(QV_ERROR_BAD_ARGUMENT);
     }
+    if (!HasSession(session))
+        return -1;
     LOG_INFO("TraceId:%s set cloud stream speed: %d, szOsdTime:%s, mode:%d", traceId.c_str(), speed, osdTime,
              mode);
     if (speed < kLowestSpeedCode || speed > kHighestSpeedCode)
@@ -136,12 +164,18 @@ int CStreamCloud::SetScale(int session, int speed, const char* osdTime, int mode
 
     CorvaCloudControl control{.command = CORVA_CONTROL_SPEED, .mode = mode, .speed = speed};
     CopyText(control.osdTime, osdTime);
-    return Control(session, "SetScale", [&] { return Client().CloudControl(session, control); });
+    return LogFailure(session, "Cloud", "SetScale", Client().CloudControl(session, control));
 }
 
 int CStreamCloud::ChangeRange(int session, const char* position)
 {
-    return Control(session, "CloudPlaySeek", [&] { return Client().CloudPlaySeek(session, position); });
+    if (session < 0)
+        return -1;
+    const int result = Client().CloudPlaySeek(session, position);
+    if (result != 0)
+        LOG_ERROR("CloudPlaySeek CloudPlaySeek failed. session:%d errid:%d", session,
+                  Client().GetLibLastError());
+    return result;
 }
 
 bool CStreamCloud::IsRetryableError() const

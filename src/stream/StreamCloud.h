@@ -9,6 +9,9 @@ public:
     CStreamCloud();
     ~CStreamCloud() override;
 
+    int Stop(int session) override;
+    int Pause(int session) override;
+    int Resume(int session) override;
     int Seek(int session, const char* begin, const char* end, const char* seekId) override;
     int SetScale(int session, int speed, const char* osdTime, int mode) override;
     int ChangeRange(int session, const char* position) override;
@@ -21,6 +24,7 @@ private:
     void InitStatistic(StreamRequest& request) override;
     int StartDownload(int session, ServerAddr& server, const CloudStreamParam& param);
     int StartPlayback(int session, ServerAddr& server, const CloudStreamParam& param);
+    bool HasSession(int session) const;
 
     std::string m_serverAddress GUARDED_BY(m_lock);
     uint32_t m_serverPort GUARDED_BY(m_lock) = 0;

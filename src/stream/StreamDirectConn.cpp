@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t kReportedSteps[] = {0, 1, 3, 8};
 }
 
-CStreamDirectConn::CStreamDirectConn() : CDeviceTransport("DirectConn", StreamWay::None)
+CStreamDirectConn::CStreamDirectConn()
+    : CDeviceTransport({"DirectConn", "DirectConn Create Session failed ."}, StreamWay::None)
 {
     LOG_INFO("StreamDirectConn Constructor");
 }
@@ -44,7 +45,7 @@ int CStreamDirectConn::Start(int session, StreamRequest& request)
     const long long startTime = BeginSignalling();
     LOG_INFO("TraceId:%s Start DirectConn signalStartTime = %lld iStreamSession:%d", traceId.c_str(),
              startTime, session);
-    if (!IsValid(session, "Start"))
+    if (!HasSession(session))
         return QV_ERROR_TRANSPORT_SESSION;
 
     const StreamOpenParam& param = *request.DeviceParam();
@@ -73,19 +74,59 @@ int CStreamDirectConn::Start(int session, StreamRequest& request)
     return result;
 }
 
+bool CStreamDirectConn::HasSession(int session) const
+{
+    if (session < 0)
+        LOG_ERROR("TraceId:%s DirectConn Session failed iStreamSession:%d.", GetTraceId().c_str(), session);
+    return session >= 0;
+}
+
+int CStreamDirectConn::Stop(int session)
+{
+    if (!IsValid(session, "Stop"))
+        return -1;
+    const int result = Client().Stop(session);
+    if (result != 0)
+        LOG_ERROR("TraceId:%s  DirectConn[%d] Stop failed. errid:%d", GetTraceId().c_str(), session,
+                  Client().GetLibLastError());
+    return result;
+}
+
+int CStreamDirectConn::Pause(int session)
+{
+    if (!HasSession(session))
+        return -1;
+    const int result = Client().PlaybcakPuse(session);
+    LOG_INFO("DirectConn[%d] Pause iRet:%d, errid:%d", session, result, Client().GetLibLastError());
+    return result;
+}
+
+int CStreamDirectConn::Resume(int session)
+{
+    if (!HasSession(session))
+        return -1;
+    const int result = Client().PlaybcakResume(session);
+    LOG_INFO("TraceId:%s DirectConn[%d] Resume iRet:%d, iErrid:%d", GetTraceId().c_str(), session, result,
+             Client().GetLibLastError());
+    return result;
+}
+
 int CStreamDirectConn::Seek(int session, const char* begin, const char* end, const char* seekId)
 {
-    if (!IsRange(begin, end))
+    if (!HasSession(session) || !IsRange(begin, end))
         return -1;
-    return Control(session, "Seek",
-                   [&] { return Client().PlaybackSeek(session, MakeRange(begin, end), seekId); });
+    const int result = Client().PlaybackSeek(session, MakeRange(begin, end), seekId);
+    LOG_INFO("TraceId:%s DirectConn[%d] Seek iRet:%d, iErrid:%d", GetTraceId().c_str(), session, result,
+             Client().GetLibLastError());
+    return result;
 }
 
 int CStreamDirectConn::SetScale(int session, int speed, const char*, int)
 {
-    return Control(session, "SetScale", [&] {
-        return Client().PlaybackChangeRate(session, speed, m_directKind != DirectKind::Lan);
-    });
+    if (!HasSession(session))
+        return -1;
+    return LogFailure(session, "DirectConn", "SetScale",
+                      Client().PlaybackChangeRate(session, speed, m_directKind != DirectKind::Lan));
 }
 
 bool CStreamDirectConn::IsRetryableError() const

@@ -9,6 +9,9 @@ public:
     CStreamDirectConn();
     ~CStreamDirectConn() override;
 
+    int Stop(int session) override;
+    int Pause(int session) override;
+    int Resume(int session) override;
     int Seek(int session, const char* begin, const char* end, const char* seekId) override;
     int SetScale(int session, int speed, const char* osdTime, int mode) override;
 
@@ -36,6 +39,7 @@ private:
     int Start(int session, StreamRequest& request) override;
     void InitStatistic(StreamRequest& request) override;
     static DevConnInfo MakeConnInfo(const StreamOpenParam& param);
+    bool HasSession(int session) const;
 
     Peers m_peers GUARDED_BY(m_lock);
     std::atomic<DirectKind> m_directKind = DirectKind::Lan;

@@ -25,7 +25,7 @@ CStreamLink::Receiver CStreamLink::GetReceiver() const
 void CStreamLink::BeginOpen(Receiver receiver, std::shared_ptr<CStreamBase> newTransport)
 {
     const WPX_Guard life(&m_lifeLock);
-    ReleaseSession();
+    ReleaseStreamObject();
     m_opening = true;
 
     const WPX_Guard guard(&m_lock);
@@ -51,7 +51,7 @@ bool CStreamLink::IsClosed() const
 int CStreamLink::OpenSession(TransMsgCallback onMessage, TransDataCallback onData)
 {
     const WPX_Guard life(&m_lifeLock);
-    ReleaseSession();
+    ReleaseStreamObject();
     {
         const WPX_Guard guard(&m_lock);
         m_header.reset();
@@ -85,7 +85,7 @@ void CStreamLink::Close(bool dropTransport)
     const WPX_Guard life(&m_lifeLock);
     Mute(); // an open may have begun meanwhile
     if (!m_opening)
-        ReleaseSession();
+        ReleaseStreamObject();
     CStreamRegistry::GetInstance().WaitForCallbacks(*this);
     if (m_opening || !dropTransport)
         return;
@@ -96,7 +96,7 @@ void CStreamLink::Close(bool dropTransport)
     m_pStreamBase.reset();
 }
 
-void CStreamLink::ReleaseSession()
+void CStreamLink::ReleaseStreamObject()
 {
     WPX_Guard calls(&m_pStreamBaseLock);
     const int session = m_iStreamSession.exchange(-1);

@@ -87,7 +87,7 @@ public:
     std::optional<Header> GetHeader() const;
 
 private:
-    void ReleaseSession() REQUIRES(m_lifeLock);
+    void ReleaseStreamObject() REQUIRES(m_lifeLock);
     bool IsAborted() const REQUIRES(m_lock);
 
     CStreamTrans& m_front;

@@ -99,7 +99,7 @@ int CStreamPreP2P::StartP2PPlay(int session, const CorvaP2PPlayParam& play)
 
 int CStreamPreP2P::Stop(int session)
 {
-    if (!IsValid(session, "Stop"))
+    if (!HasSession(session))
         return -1;
     const std::string traceId = GetTraceId();
     {
@@ -122,34 +122,49 @@ int CStreamPreP2P::Stop(int session)
     return error;
 }
 
-int CStreamPreP2P::SendControl(int session, const char* operation, const CorvaP2PControl& control)
+bool CStreamPreP2P::HasSession(int session) const
 {
-    return Control(session, operation, [&] { return Client().P2PPlaybackControl(session, control); });
+    if (session < 0)
+        LOG_ERROR("TraceId:%s StreamPreP2P[%d] sessionid error", GetTraceId().c_str(), session);
+    return session >= 0;
 }
 
 int CStreamPreP2P::Pause(int session)
 {
-    return SendControl(session, "Pause", {.command = CORVA_CONTROL_PAUSE});
+    if (!HasSession(session))
+        return -1;
+    const int result = Client().P2PPlaybackControl(session, {.command = CORVA_CONTROL_PAUSE});
+    LOG_INFO("TraceId:%s CStreamPreP2P[%d] Pause iRet:%d, errid:%d", GetTraceId().c_str(), session, result,
+             Client().GetLibLastError());
+    return result;
 }
 
 int CStreamPreP2P::Resume(int session)
 {
-    return SendControl(session, "Resume", {.command = CORVA_CONTROL_RESUME});
+    if (!HasSession(session))
+        return -1;
+    const int result = Client().P2PPlaybackControl(session, {.command = CORVA_CONTROL_RESUME});
+    LOG_INFO("TraceId:%s  StreamPreP2P[%d] Resume iRet:%d, iErrid:%d", GetTraceId().c_str(), session, result,
+             Client().GetLibLastError());
+    return result;
 }
 
 int CStreamPreP2P::Seek(int session, const char* begin, const char* end, const char* seekId)
 {
-    if (!IsRange(begin, end))
+    if (!HasSession(session) || !IsRange(begin, end))
         return -1;
     const CorvaTimeRange range = MakeRange(begin, end);
     CorvaP2PControl control{.command = CORVA_CONTROL_SEEK, .ranges = &range, .rangeCount = 1};
     CopyText(control.seekId, TextOrEmpty(seekId));
-    return SendControl(session, "Seek", control);
+    return LogFailure(session, "PreP2P", "Seek", Client().P2PPlaybackControl(session, control));
 }
 
 int CStreamPreP2P::SetScale(int session, int speed, const char*, int)
 {
-    return SendControl(session, "SetScale", {.command = CORVA_CONTROL_SPEED, .speed = speed});
+    if (!HasSession(session))
+        return -1;
+    const CorvaP2PControl control{.command = CORVA_CONTROL_SPEED, .speed = speed};
+    return LogFailure(session, "StreamPreP2P", "SetScale", Client().P2PPlaybackControl(session, control));
 }
 
 bool CStreamPreP2P::IsRetryableError() const

@@ -7,7 +7,8 @@
 class CStreamPreP2P final : public CDeviceTransport, public IPreConnInterface
 {
 public:
-    CStreamPreP2P() : CDeviceTransport("StreamPreP2P", StreamWay::P2P) {}
+    CStreamPreP2P() : CDeviceTransport({"StreamPreP2P", "DirectConn Create Session failed."}, StreamWay::P2P)
+    {}
 
     int Stop(int session) override;
     int Pause(int session) override;
@@ -33,7 +34,7 @@ private:
     int Start(int session, StreamRequest& request) override;
     bool NeedsOperationCode(const StreamOpenParam& param) const override;
     int StartP2PPlay(int session, const CorvaP2PPlayParam& play);
-    int SendControl(int session, const char* operation, const CorvaP2PControl& control);
+    bool HasSession(int session) const;
 
     // Of the stream that was started last.
     std::string m_strGetStreamSerial GUARDED_BY(m_lock);

@@ -130,35 +130,23 @@ bool CStreamStrategy::IsOutOfResources() const
            IsOneOf(GetSDKLastError(), {QV_ERROR_CAS_NO_STREAM_RESOURCE, QV_ERROR_CAS_NO_STREAM_RESOURCE_291});
 }
 
-bool CStreamStrategy::IsStopped(const Play& play)
+bool CStreamStrategy::IsStopped(const Play& play, const char* text)
 {
     if (!play.front.IsExternalClose())
         return false;
-    LOG_ERROR("SessionId:%s External shutdown, stream stopped", play.task.sessionId.c_str());
+    LOG_ERROR("SessionId:%s %s", play.task.sessionId.c_str(), text);
     return true;
 }
 
 int CStreamStrategy::FallBackToRelay(const Play& play, SwitchCause cause)
 {
-    if (IsStopped(play))
-        return -1;
-
-    const char* sessionId = play.task.sessionId.c_str();
-    if (m_attempted)
-        LOG_ERROR("%s:%d, %s", "Stream attempt failed, current method is", static_cast<int>(m_eVersion),
-                  "Switching to VTDU streaming");
-    else
-        LOG_INFO("SessionId:%s Not attempting direct connection, using VTDU to get stream", sessionId);
-    LOG_INFO("SessionId:%s Streaming method : VTDU_V30", sessionId);
+    LOG_INFO("SessionId:%s Streaming method : VTDU_V30 ", play.task.sessionId.c_str());
     play.front.SetSwitchCause(cause);
     return _ChangeGetStream(play, StreamMethod::Relay);
 }
 
-int CStreamStrategy::ForceRelay(const Play& play, SwitchCause cause, StrategyId strategyId)
+int CStreamStrategy::ForceRelay(const Play& play, SwitchCause cause)
 {
-    LOG_ERROR("SessionId:%s %s, CameraKey:%s_%d,strategy:%d", play.task.sessionId.c_str(),
-              "No available stream resources, switching to forced VTDU", play.task.device.Serial.c_str(),
-              play.task.device.Channel, strategyId);
     KeepOnRelay(play.task);
     return FallBackToRelay(play, cause) == 0 ? 0 : -1;
 }

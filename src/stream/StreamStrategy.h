@@ -70,13 +70,15 @@ protected:
     // Whether the last attempt found the device out of stream resources.
     bool IsOutOfResources() const;
 
-    // The last step of every strategy; the second also keeps the play off the proxy and on the relay.
+    // The last step of every strategy, for a play that was not stopped; the second also keeps the play off
+    // the proxy and on the relay.
     int FallBackToRelay(const Play& play, SwitchCause cause);
-    int ForceRelay(const Play& play, SwitchCause cause, StrategyId strategyId);
+    int ForceRelay(const Play& play, SwitchCause cause);
     SwitchCause UpdateVtduSwitchCause(const Play& play, bool otherMethodTried) const;
 
-    // Whether the play was stopped, which it logs.
-    static bool IsStopped(const Play& play);
+    // Whether the play was stopped, which it logs with that text.
+    static constexpr char kExternallyClosed[] = "Externally closed, stopped stream fetching";
+    static bool IsStopped(const Play& play, const char* text = "External shutdown, stream stopped");
 
     int TCPStreamVersion(PreviewParamV17& task);
     void OldP2PStreamVersion(const PreviewParamV17& task);

@@ -53,8 +53,7 @@ void StreamSwitch::Reset()
 void StreamSwitch::BeginSwitch()
 {
     const WPX_Guard guard(&m_lock);
-    m_p2p.CreateAnalyzer();
-    m_relay.CreateAnalyzer();
+    CreateAnalyzers();
     m_startTime = m_growthTime = WPX_Clock::now();
     m_phase = Phase::Switching;
 }
@@ -62,8 +61,7 @@ void StreamSwitch::BeginSwitch()
 void StreamSwitch::EndSwitch()
 {
     const WPX_Guard guard(&m_lock);
-    m_p2p.DestroyAnalyzer();
-    m_relay.DestroyAnalyzer();
+    DestroyAnalyzers();
     CleanStreamBuffer();
     m_phase = HasCutOver() ? Phase::Moved : Phase::Idle;
     m_status = SwitchStatus::Initial;
@@ -71,6 +69,18 @@ void StreamSwitch::EndSwitch()
     m_overflowed = false;
     m_cost = m_p2pBlocksTaken = m_vtduPacketsTaken = 0;
     m_changed.NotifyAll();
+}
+
+void StreamSwitch::CreateAnalyzers()
+{
+    m_p2p.CreateAnalyzer();
+    m_relay.CreateAnalyzer();
+}
+
+void StreamSwitch::DestroyAnalyzers()
+{
+    m_p2p.DestroyAnalyzer();
+    m_relay.DestroyAnalyzer();
 }
 
 int StreamSwitch::SaveVTDUStream(int32_t dataType, std::span<const uint8_t> data)
@@ -195,7 +205,8 @@ void StreamSwitch::CutOverAtMeetingFrame()
              "SWITCH_FINISHED");
     LOG_INFO("DoSwitchLogic() UploadAllP2PBufferedPackets");
     // By position, not by time: the time of day starts again at midnight.
-    CutOver(std::find_if_not(meeting, m_p2pSwitchBuffer.end(), isShown) - m_p2pSwitchBuffer.begin());
+    CutOver(std::find_if_not(meeting, m_p2pSwitchBuffer.end(), isShown) - m_p2pSwitchBuffer.begin(),
+            "SWITCH_VTDU_LATER");
 }
 
 SwitchStatus StreamSwitch::CompareLastVTDUTimeAndFirstP2PTime()
@@ -208,9 +219,9 @@ SwitchStatus StreamSwitch::CompareLastVTDUTimeAndFirstP2PTime()
                                         [](const Packet& packet) { return packet.iDataTime != 0; });
         if (m_shown.time != 0 && first != m_p2pSwitchBuffer.end() && first->iDataTime >= m_shown.time)
         {
-            LOG_INFO("COMPARE LAST VTDU AND FIRST P2P, upload p2p time:%u", first->iDataTime);
+
             LOG_INFO(" Compare UploadAllP2PBufferedPackets");
-            CutOver(0);
+            CutOver(0, "COMPARE LAST VTDU AND FIRST P2P");
         }
         else
         {
@@ -223,10 +234,14 @@ SwitchStatus StreamSwitch::CompareLastVTDUTimeAndFirstP2PTime()
     return status;
 }
 
-void StreamSwitch::CutOver(size_t firstPacket)
+void StreamSwitch::CutOver(size_t firstPacket, const char* occasion)
 {
     for (size_t index = firstPacket; index < m_p2pSwitchBuffer.size(); ++index)
-        Queue(std::move(m_p2pSwitchBuffer[index].vtStreamData));
+    {
+        Packet& packet = m_p2pSwitchBuffer[index];
+        LOG_INFO("%s, upload p2p time:%u", occasion, packet.iDataTime);
+        Queue(std::move(packet.vtStreamData));
+    }
     UploadAllP2PBufferedPackets();
     CleanStreamBuffer();
     m_phase = Phase::CutOver;
@@ -235,7 +250,11 @@ void StreamSwitch::CutOver(size_t firstPacket)
 
 void StreamSwitch::UploadAllP2PBufferedPackets()
 {
-    Queue(m_p2p.TakeRemainder());
+    std::vector<Block> remainder = m_p2p.TakeRemainder();
+    size_t index = m_p2pBlocksTaken - remainder.size();
+    for (const Block& block : remainder)
+        LOG_INFO("uplpad p2p packet, datalen:%zu, index:%zu", block.data.size(), index++);
+    Queue(std::move(remainder));
     std::move(m_p2pBuffer.begin(), m_p2pBuffer.end(), std::back_inserter(m_outbox));
     m_p2pBuffer.clear();
 }

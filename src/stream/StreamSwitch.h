@@ -15,12 +15,12 @@ enum class SwitchStatus : int32_t
 {
     Initial = 0,
     RelayAhead = 2,
-    RelayLater = 3, // the new route is ahead, and the frame where they meet is looked for
-    Finished = 4,
-    Deadline = 5, // the session sets these three
+    RelayLater = 3, // "SWITCH_VTDU_LATER": the new route is ahead; the frame where they meet is looked for
+    Finished = 4,   // "SWITCH_FINISHED"
+    Deadline = 5,   // the session sets these three
     Stopped = 6,
     PreConnectionLost = 7,
-    ReceiveTimeout = 8,
+    ReceiveTimeout = 8, // "SWITCH_RECEAVE_STREAM_TIMEOUT"
 };
 
 // Moves a live picture from the relay ("VTDU") to a new route ("P2P") at the frame where the two meet. It
@@ -123,12 +123,14 @@ private:
         bool hadBlocks = false;
     };
 
+    void CreateAnalyzers() REQUIRES(m_lock);
+    void DestroyAnalyzers() REQUIRES(m_lock);
     void Step() REQUIRES(m_lock);
     void AssembleP2PPackets() REQUIRES(m_lock);
     bool HasCutOver() const REQUIRES(m_lock) { return m_phase == Phase::CutOver || m_phase == Phase::Moved; }
     bool IsDeliveryPending() const REQUIRES(m_lock) { return m_delivering || !m_outbox.empty(); }
     void CutOverAtMeetingFrame() REQUIRES(m_lock);
-    void CutOver(size_t firstPacket) REQUIRES(m_lock);
+    void CutOver(size_t firstPacket, const char* occasion) REQUIRES(m_lock);
     void UploadAllP2PBufferedPackets() REQUIRES(m_lock);
     void CleanStreamBuffer() REQUIRES(m_lock);
     void SetStatus(SwitchStatus status) REQUIRES(m_lock);

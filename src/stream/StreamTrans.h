@@ -219,6 +219,7 @@ private:
     int FetchSideStream(const SideRoute& route, StreamRequest& request, StreamHeader& header);
     int AttemptSideStream(const SideRoute& route, StreamRequest& request);
     int StopSideStream(CStreamLink& link, const char* what);
+    void CloseWithPreConnection();
 
     mutable WPX_Mutex m_lock; // a leaf
     std::string m_strSessionId GUARDED_BY(m_lock);

@@ -40,7 +40,7 @@ constexpr RelayMessage kRelayMessages[] = {
 
 // Runs handler(front, link), and keeps both alive meanwhile. `absent` is the result for an unknown session.
 template <typename Handler>
-int WithLink(int session, int absent, Handler handler)
+int WithLink(int session, int absent, Handler handler, const char* complaint = "pInstance == NULL")
 {
     return Guarded([&] {
         const CStreamRegistry::Lease lease(session);
@@ -48,7 +48,7 @@ int WithLink(int session, int absent, Handler handler)
         if (link)
             return handler(link->Front(), *link);
         if (absent != 0)
-            LOG_ERROR("pInstance == NULL");
+            LOG_ERROR("%s", complaint);
         return absent;
     });
 }
@@ -213,14 +213,15 @@ void CStreamTrans::HandleLinkMessage(CStreamLink& link, uint32_t option, uint32_
 
 int CStreamTrans::p2p_status_cbf(int session, uint32_t status, void*)
 {
-    return WithLink(session, -1, [&](CStreamTrans& front, CStreamLink&) {
+    const auto report = [&](CStreamTrans& front, CStreamLink&) {
         WPX_Guard guard(&front.m_lock);
         const P2PStatusCallback callback = front.m_fP2PStatus;
         guard.Release();
         if (callback)
             callback(status);
         return 0;
-    });
+    };
+    return WithLink(session, -1, report, "p2p_status_cbf pInstance == NULL");
 }
 
 void CStreamTrans::Post(int type, int error, const char* text) const

@@ -100,7 +100,9 @@ int CStreamTrans::Open_Cloud(const CloudPlayParam& param, StreamDataCallback cal
     StreamRequest request{param};
     const CTimePrint cost("cloud storage stream retrieval cost time");
     BeginOpen({callback, user});
-    return FinishOpen(Guarded([&] { return FetchCloudStream(request, header); }), DirectKind::Lan);
+    const int result = Guarded([&] { return FetchCloudStream(request, header); });
+    // Without a session nothing was tried that could be reported.
+    return FinishOpen(result, m_main.Session() >= 0 ? std::optional(DirectKind::Lan) : std::nullopt);
 }
 
 int CStreamTrans::Open(const UrlStreamParam& param, StreamDataCallback callback, StreamHeader& header,
@@ -168,7 +170,10 @@ int CStreamTrans::PrepareStreamObject()
     const int session =
         TimedStep(m_pCostTimer, kStepPrepare, [&] { return m_main.OpenSession(msg_cbf_v17, data_cbf_v17); });
     if (session < 0)
+    {
+        LOG_ERROR("TraceId:%s PrepareStreamObject error", m_main.Transport()->GetTraceId().c_str());
         return -1;
+    }
     LOG_INFO("SessionId:%s GetProtocolRtspInstance session:%d streamType:%d", SessionId().c_str(), session,
              static_cast<int>(GetViaStreamer()));
     return 0;

@@ -4,6 +4,7 @@
 #include "core/Guarded.h"
 #include "core/LastError.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "services/DevInfoMgr.h"
 #include "stream/StreamDirectConn.h"
 #include "stream/StreamPreP2P.h"
@@ -12,14 +13,70 @@
 
 namespace {
 constexpr auto kCodeRefusedPause = 2s;
+
+// How the log speaks of the open of one kind of side stream.
+struct SideWording
+{
+    const char* session; // null for a kind whose attempts are not announced
+    const char* renewal;
+    const char* attempt;
+    const char* retrying; // this and the next take the number of the retry
+    const char* retried;
+    const char* stoppedFailing;
+    const char* stoppedStarted;
+    const char* failureDetail; // replaces the transport's, when no attempt succeeds
+};
+
+constexpr SideWording kPreConnectedWording{
+    .retrying = "P2P Stream signaling send failed, retry attempt %d",
+    .retried = " P2P Stream Retry attempt %d succeeded, exiting retry loop",
+    .stoppedFailing = "Externally closed, stopped stream fetching",
+    .stoppedStarted = "Externally closed, stopped stream fetching.",
+};
+
+constexpr SideWording kDirectWording{
+    .session = "OldP2PSession",
+    .renewal = "bReGetCode",
+    .attempt = "StartGetObjectForDirectStream",
+    .retrying = "Stream signaling send failed, retry attempt %d",
+    .retried = "Retry attempt %d succeeded, exiting retry loop",
+    .stoppedFailing = "Externally closed, stopped stream retrieval.",
+    .stoppedStarted = "Externally closed, stream fetching stopped",
+    .failureDetail = "In function CStreamTrans::OpenWithOldP2P, old P2P Stream fetching failed.",
+};
+
+constexpr SideWording kProxyWording{
+    .session = "ProxySession",
+    .renewal = "bReGetToken",
+    .attempt = "StartGetObjectForProxyStream",
+    .retrying = kDirectWording.retrying,
+    .retried = kDirectWording.retried,
+    .stoppedFailing = kDirectWording.stoppedFailing,
+    .stoppedStarted = kDirectWording.stoppedStarted,
+};
+
+void LogAttempt(const SideWording& wording, const std::string& sessionId, int session, StreamMethod method,
+                bool renewing)
+{
+    if (!wording.session)
+    {
+        LOG_INFO("GetProtocolRtspInstance session:%d streamType:%d", session, static_cast<int>(method));
+        return;
+    }
+    LOG_INFO("GetProtocolRtspInstance SessionId: %s %s: %d, streamType:%d", sessionId.c_str(),
+             wording.session, session, static_cast<int>(method));
+    LOG_INFO("SessionId: %s, StreamSession: %d, %s:%d, %s", sessionId.c_str(), session, wording.renewal,
+             renewing, wording.attempt);
 }
+} // namespace
 
 struct CStreamTrans::SideRoute
 {
     CStreamLink& link;
+    const SideWording& wording;
     CCostTimer* timer;
     TransMsgCallback onMessage;
-    const char* failureDetail = nullptr; // replaces the transport's, when no attempt succeeds
+    bool timesPreparation = false;
 };
 
 IPreConnInterface& CStreamTrans::GetPreConnInterface() const
@@ -29,7 +86,7 @@ IPreConnInterface& CStreamTrans::GetPreConnInterface() const
 
 int CStreamTrans::StartP2PConnections(const PreviewParamV17& task, P2PStatusCallback callback)
 {
-    m_prePlay.Close();
+    CloseWithPreConnection();
     StreamRequest request = MakeRequest(task, StreamMethod::PreP2P);
     const std::string serial = request.DeviceParam()->LinkSerial();
     {
@@ -99,7 +156,7 @@ int CStreamTrans::ReleasePreConnStreamObj()
 int CStreamTrans::StartSwitchWithPreConnection(const PreviewParamV17& task, StreamDataCallback callback,
                                                StreamHeader& header, void* user)
 {
-    const int result = OpenSideStream({m_prePlay, &m_preConnCostTimer, msg_cbf_switch},
+    const int result = OpenSideStream({m_prePlay, kPreConnectedWording, &m_preConnCostTimer, msg_cbf_switch},
                                       MakeRequest(task, StreamMethod::PreP2P), {callback, user}, header);
     LOG_INFO("SessionId: %s, iPreConnSession:%d, Version:%d, dataCallback:%d, %s", SessionId().c_str(),
              GetPreConnSession(), static_cast<int>(GetViaStreamer()), callback != nullptr,
@@ -127,16 +184,16 @@ int CStreamTrans::OpenWithDirect(const PreviewParamV17& task, StreamMethod metho
     LOG_INFO("SessionId: %s, Version:%d, dataCallback:%d, %s", SessionId().c_str(),
              static_cast<int>(GetViaStreamer()), receiver.callback != nullptr, what);
     m_directTransport->ClearStageTimes();
-    return OpenSideStream({m_directSide, m_pCostTimer, msg_cbf_switch,
-                           "In function CStreamTrans::OpenWithOldP2P, old P2P Stream fetching failed."},
-                          MakeRequest(task, method), receiver, header);
+    return OpenSideStream(
+        {m_directSide, kDirectWording, m_pCostTimer, msg_cbf_switch, /*timesPreparation=*/true},
+        MakeRequest(task, method), receiver, header);
 }
 
 int CStreamTrans::StartSwitchWithProxy(const PreviewParamV17& task, StreamDataCallback callback,
                                        StreamHeader& header, void* user)
 {
     m_bProxySwitch = true;
-    const int result = OpenSideStream({m_proxySide, &m_proxyCostTimer, /*onMessage=*/nullptr},
+    const int result = OpenSideStream({m_proxySide, kProxyWording, &m_proxyCostTimer, /*onMessage=*/nullptr},
                                       MakeRequest(task, StreamMethod::Proxy), {callback, user}, header);
     if (result != 0)
         m_proxyTransport->SetProxyError(GetSDKLastError());
@@ -155,8 +212,6 @@ int CStreamTrans::OpenSideStream(const SideRoute& route, StreamRequest request,
     if (result == 0 && !stopped)
         return 0;
 
-    if (stopped)
-        LOG_INFO("Externally closed, stopped stream fetching");
     KeepingLastError([&](int error, const std::string&) {
         LOG_INFO("SessionId: %s, %s:%d", SessionId().c_str(), "设置SDKLastError", error);
         route.link.Close();
@@ -167,6 +222,7 @@ int CStreamTrans::OpenSideStream(const SideRoute& route, StreamRequest request,
 int CStreamTrans::FetchSideStream(const SideRoute& route, StreamRequest& request, StreamHeader& header)
 {
     const std::string sessionId = SessionId();
+    const SideWording& wording = route.wording;
     CStreamBase& transport = *route.link.Transport();
     transport.SetTraceId(sessionId);
     transport.InitRetryCount();
@@ -174,16 +230,20 @@ int CStreamTrans::FetchSideStream(const SideRoute& route, StreamRequest& request
     int result = AttemptSideStream(route, request);
     for (int retry = 1; result != 0 && !IsStopped(route.link) && transport.TakeRetry(); ++retry)
     {
-        LOG_INFO("SessionId: %s, Stream signaling send failed, retry attempt %d", sessionId.c_str(), retry);
+        LOG_INFO("SessionId: %s, %s", sessionId.c_str(), FormatText(wording.retrying, retry).c_str());
         result = AttemptSideStream(route, request);
         if (result == 0)
-            LOG_INFO("SessionId: %s, Retry attempt %d succeeded, exiting retry loop", sessionId.c_str(),
-                     retry);
+            LOG_INFO("SessionId: %s, %s", sessionId.c_str(), FormatText(wording.retried, retry).c_str());
+    }
+    if (IsStopped(route.link))
+    {
+        LOG_INFO("%s", result != 0 ? wording.stoppedFailing : wording.stoppedStarted);
+        return -1;
     }
     if (result != 0)
     {
-        if (route.failureDetail)
-            SetSDKLastErrorMsg(route.failureDetail);
+        if (wording.failureDetail)
+            SetSDKLastErrorMsg(wording.failureDetail);
         return -1;
     }
     return TimedStep(route.timer, kStepWaitHeader,
@@ -193,16 +253,16 @@ int CStreamTrans::FetchSideStream(const SideRoute& route, StreamRequest& request
 // Starts the stream on a new session, and once more when it needs a fresh operation code or token.
 int CStreamTrans::AttemptSideStream(const SideRoute& route, StreamRequest& request)
 {
-    const auto start = [&](auto getStream) {
+    CCostTimer* const prepareTimer = route.timesPreparation ? route.timer : nullptr;
+    const auto start = [&](bool renewing, auto getStream) {
         const auto prepare = [&] { return route.link.OpenSession(route.onMessage, data_cbf_switch); };
-        if (IsStopped(route.link) || TimedStep(route.timer, kStepPrepare, prepare) < 0)
+        if (IsStopped(route.link) || TimedStep(prepareTimer, kStepPrepare, prepare) < 0)
             return -1;
-        LOG_INFO("GetProtocolRtspInstance SessionId: %s session:%d streamType:%d", SessionId().c_str(),
-                 route.link.Session(), static_cast<int>(request.DeviceParam()->method));
+        LogAttempt(route.wording, SessionId(), route.link.Session(), request.DeviceParam()->method, renewing);
         return TimedStep(route.timer, kStepGetStream, [&] { return route.link.Call(getStream); });
     };
 
-    const int result = start([&](CStreamBase& transport, int session) {
+    const int result = start(/*renewing=*/false, [&](CStreamBase& transport, int session) {
         return transport.GetStream(session, request, /*retry=*/false);
     });
     if (result == 0)
@@ -212,7 +272,7 @@ int CStreamTrans::AttemptSideStream(const SideRoute& route, StreamRequest& reque
     const bool codeExpired = route.link.Transport()->DidOperationCodeExpire(error);
     if (!codeExpired && !route.link.Transport()->DidTokenExpire(error))
         return result;
-    return start([&](CStreamBase& transport, int session) {
+    return start(/*renewing=*/true, [&](CStreamBase& transport, int session) {
         return codeExpired ? transport.ReGetStreamOfCodeExpire(session, request)
                            : transport.ReGetStreamOfTokenExpire(session, request);
     });
@@ -221,15 +281,26 @@ int CStreamTrans::AttemptSideStream(const SideRoute& route, StreamRequest& reque
 int CStreamTrans::StopSideStream(CStreamLink& link, const char* what)
 {
     const int session = link.Session();
-    LOG_INFO("SessionId: %s, StreamSession: %d, Version:%d, %s", SessionId().c_str(), session,
-             static_cast<int>(GetViaStreamer()), what);
+    LOG_INFO("SessionId: %s, Version:%d, %s", SessionId().c_str(), static_cast<int>(GetViaStreamer()), what);
     link.Close();
     return session < 0 ? -1 : 0;
 }
 
 void CStreamTrans::StopSwitchWithPreConnection()
 {
-    StopSideStream(m_prePlay, "Stop pre-link switching stream retrieval");
+    LOG_INFO("SessionId: %s, StreamSession: %d, Version:%d, %s", SessionId().c_str(), m_prePlay.Session(),
+             static_cast<int>(GetViaStreamer()), "Stop pre-link switching stream retrieval");
+    CloseWithPreConnection();
+}
+
+void CStreamTrans::CloseWithPreConnection()
+{
+    if (const int session = m_prePlay.Session(); session >= 0)
+        LOG_INFO("%s, session:%d, SessionId:%s", "Destroying pre-play stream object", session,
+                 SessionId().c_str());
+    else
+        LOG_ERROR("m_iPrePlaySession <0 or Pre-Connection have not used, m_iPrePlaySession = %d", session);
+    m_prePlay.Close();
 }
 
 int CStreamTrans::StopSwitchWithOldP2P()

@@ -12,16 +12,16 @@
 enum class StreamMethod : int32_t
 {
     None = -1,
-    PsiaV16 = 0, // the two routes of the older devices have no transport: an open with them fails
+    PsiaV16 = 0, // "VTDU_PSIA". The two routes of the older devices have no transport: an open fails
     P2PV16 = 3,
-    Relay = 2,
-    Direct = 6, // in the LAN, or through ports mapped by UPnP
-    P2P = 7,    // punched when the stream is opened
-    Demo = 8,   // carried by the relay
-    Cloud = 9,
-    PreP2P = 10, // over a link punched beforehand
-    ReverseDirect = 11,
-    Proxy = 12,
+    Relay = 2,          // "VTDU_V30"
+    Direct = 6,         // "DIRECT_V17": in the LAN, or through ports mapped by UPnP
+    P2P = 7,            // "P2P_V17": punched when the stream is opened
+    Demo = 8,           // "DEMO_V17": carried by the relay
+    Cloud = 9,          // "CLOUD_V17"
+    PreP2P = 10,        // "PRE_P2P": over a link punched beforehand
+    ReverseDirect = 11, // "Direct_Reverse"
+    Proxy = 12,         // "PROXY_TOVIN"
 };
 
 // What a call of the data callback says.

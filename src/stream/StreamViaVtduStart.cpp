@@ -38,8 +38,11 @@ int CStreamViaVtdu::Start(int session, StreamRequest& request)
     const std::string traceId = GetTraceId();
     const long long startTime = BeginSignalling();
     LOG_INFO("TraceId:%s signalStartTime = %lld", traceId.c_str(), startTime);
-    if (!IsValid(session))
+    if (session < kHandleBase)
+    {
+        LOG_ERROR("TraceId:%s session error", traceId.c_str());
         return QV_ERROR_TRANSPORT_SESSION;
+    }
 
     const StreamOpenParam& param = *request.DeviceParam();
     RelayStartParam start = MakeCommonStart(param);
@@ -124,8 +127,12 @@ int CStreamViaVtdu::FillOptions(const StreamOpenParam& param, int needProxy, con
     };
     if (needProxy != 0)
         start.proxyCount = param.device.ProxyCount == 1 ? 2 : 1;
-    LOG_INFO("needProxy=%d, onlyProxy=%d,ProxyCount:%d, hdSign=%s", needProxy, start.forceProxy,
-             start.proxyCount, Masked(hdSign).c_str());
+    if (param.IsPlayback())
+        LOG_INFO("needProxy=%d, ProxyCount:%d, hdSign=%s", needProxy, start.proxyCount,
+                 Masked(hdSign).c_str());
+    else if (needProxy != 0)
+        LOG_INFO("needProxy=%d, onlyProxy=%d,ProxyCount:%d, hdSign=%s", needProxy, start.forceProxy,
+                 start.proxyCount, Masked(hdSign).c_str());
     LOG_INFO("extensionParas=%s, mPDSStrPtr:%s", extension.c_str(), pds(Masked(hdSign)).c_str());
 
     // A part of an option string would ask for something else.

@@ -43,5 +43,13 @@ int CSyncStreamStrategy::StartGetStream(const Play& play)
     {
         LOG_INFO("SessionId:%s Pre-P2P not established", sessionId);
     }
+    if (IsStopped(play))
+        return -1;
+
+    if (tried)
+        LOG_ERROR("%s:%d, %s", "Stream attempt failed, current method is",
+                  static_cast<int>(GetStreamVersion()), "Switching to VTDU streaming");
+    else
+        LOG_INFO("SessionId:%s Not attempting direct connection, using VTDU to get stream", sessionId);
     return FallBackToRelay(play, UpdateVtduSwitchCause(play, tried));
 }

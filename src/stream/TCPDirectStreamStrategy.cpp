@@ -16,7 +16,12 @@ int CTCPDirectStreamStrategy::StartGetStream(const Play& play)
              "Stream attempt failed, current method:", static_cast<int>(GetStreamVersion()),
              "Trying to switch to pre-P2P connection");
     if (IsOutOfResources())
-        return ForceRelay(play, SwitchCause::Fallback, kStrategyDirect);
+    {
+        LOG_ERROR("SessionId:%s %s, CameraKey:%s_%d,strategy:2", sessionId,
+                  "No available stream resources, switching to forced VTDU", play.task.device.Serial.c_str(),
+                  play.task.device.Channel);
+        return ForceRelay(play, SwitchCause::Fallback);
+    }
 
     if (HasPreConnection(play, DeviceKey(play.task.device)))
     {
@@ -31,5 +36,10 @@ int CTCPDirectStreamStrategy::StartGetStream(const Play& play)
         LOG_INFO("SessionId:%s Pre-connection not established or incomplete or failed or playback business",
                  sessionId);
     }
+    if (IsStopped(play))
+        return -1;
+
+    LOG_INFO("%s:%d, %s", "Stream attempt failed, current method:", static_cast<int>(GetStreamVersion()),
+             "转vtdu取流");
     return FallBackToRelay(play, SwitchCause::Fallback);
 }

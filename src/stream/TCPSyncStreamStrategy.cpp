@@ -31,7 +31,12 @@ int CTCPSyncStreamStrategy::StartGetStream(const Play& play)
     if (IsStopped(play))
         return -1;
     if (IsOutOfResources())
-        return ForceRelay(play, UpdateVtduSwitchCause(play, tried), kStrategyRelayThenP2P);
+    {
+        LOG_INFO("SessionId:%s %s, CameraKey:%s_%d,strategy:5", sessionId,
+                 "No stream resources, directly switch to forced vtdu Streaming method : VTDU_V30",
+                 play.task.device.Serial.c_str(), play.task.device.Channel);
+        return ForceRelay(play, UpdateVtduSwitchCause(play, tried));
+    }
 
     LOG_INFO("SessionId:%s Preview mode, checking pre-connection availability", sessionId);
     if (HasPreConnection(play, DeviceKey(play.task.device)))
@@ -42,6 +47,8 @@ int CTCPSyncStreamStrategy::StartGetStream(const Play& play)
             LOG_INFO("SessionId:%s Stream via pre-connection succeeded", sessionId);
             return 0;
         }
+        if (IsStopped(play))
+            return -1;
     }
     return FallBackToRelay(play, UpdateVtduSwitchCause(play, tried));
 }
