@@ -57,7 +57,7 @@
  * delivers or decodes the stream, which waits for them: keep them short. They may stop their own play, free
  * their own session, and use other sessions freely. They must not wait for a message, nor call the
  * functions of their own session that wait for the stream or the player: pause, resume, the speed, seek
- * and range functions, QV_ReStartPlay, QV_StopPreConnection and the record-cover functions.
+ * and range functions, QV_ReStartPlay, the pre-connection functions and the record-cover functions.
  *   - After QV_MSG_PLAY_STOPPED, no data, display or draw callback of that play runs.
  *   - After QV_FreeSession has returned, no callback of that session runs. To that end it waits for those
  *     under way, so do not hold a lock that they take. Called from inside a callback (other than the message
@@ -478,11 +478,21 @@ QV_API int QV_GetPlayOperationId(int session, char* out);
 
 /* Punches a P2P link to the device ahead of any play and keeps it alive, so that plays of that device, in
  * any session, start on it or move to it. `p2pServerJson` is optional:
- * {"ServerInfo": [{"ip": text, "port": integer}, ...]}. Sends QV_MSG_PRECONNECTION_REPORT. */
+ * {"ServerInfo": [{"ip": text, "port": integer}, ...]}.
+ *
+ * It blocks for one series of up to five attempts, 2 seconds apart, which ends with
+ * QV_MSG_PRECONNECTION_REPORT and 3 more seconds. It succeeds when the link stands then, and otherwise fails
+ * with the last attempt's error, or with QV_ERROR_STOPPED. When the link stands already, or is being punched,
+ * there is no series and no report, and a failure has no code.
+ *
+ * A preview on the relay whose device has "P2PSwitch" moves to the link 5 seconds after the series. A link
+ * that is lost is punched again at once. From then on, or with "RetryNewP2P", a failed series is
+ * repeated after 5 minutes, then after 10, 20 and so on. */
 QV_API int QV_StartPreConnection(int session, const char* clientId, const char* deviceJson,
                                  const char* serverJson, const char* p2pServerJson);
 
-/* Closes that link, and returns when it is closed. */
+/* Closes that link, and ends a series under way without a report. Freeing the session does the same, once
+ * QV_StartPreConnection has returned. */
 QV_API int QV_StopPreConnection(int session);
 
 /* ---- Controlling a playback ---- */

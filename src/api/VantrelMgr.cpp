@@ -19,7 +19,8 @@ class CVantrelMgr::CSessionOwner
 {
 public:
     CSessionOwner(CVantrelMgr& manager, int index)
-        : m_manager(manager), m_session(std::make_unique<CVantrel>(index))
+        : m_manager(manager), m_session(std::make_unique<CVantrel>(
+                                  index, std::bind_front(&CVantrelMgr::PostDeviceSwitchTask, &manager)))
     {
         WPX_Guard guard(&m_manager.m_StreamLock);
         ++m_manager.m_liveSessions;

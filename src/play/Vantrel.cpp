@@ -6,7 +6,10 @@
 #include "core/MessageCallBack.h"
 #include "core/Text.h"
 
-CVantrel::CVantrel(int playId) : m_iPlayID(playId)
+CVantrel::CVantrel(int playId, CPreConnectionKeeper::DeviceSwitchFunc postDeviceSwitch)
+    : m_iPlayID(playId),
+      m_PreConnection(playId, m_StreamTrans, std::bind_front(&CVantrel::PreparePunch, this),
+                      std::move(postDeviceSwitch))
 {
     m_StreamTrans.SetCostTimer(&m_CostTimer);
     m_StreamTrans.SetPlayFailedCallBack([this](DirectKind directKind, int error, const std::string& text) {
@@ -31,8 +34,7 @@ CVantrel::~CVantrel()
     // Whatever can start something is ended before the play itself.
     StopPreConnection();
     Task_Stop();
-    StopSwitchTaskThread();
-    StopPreConnectionThreads();
+    m_PreConnection.Join();
     LocalRecordCoverDisconnect();
     ReleaseRecSearch();
 

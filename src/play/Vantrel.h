@@ -12,10 +12,12 @@
 #include "play/HostCallbacks.h"
 #include "play/PlayerFeed.h"
 #include "play/PlayerPort.h"
+#include "play/PreConnectionKeeper.h"
 #include "play/RateMeter.h"
 #include "play/Reconnect.h"
 #include "play/Recorder.h"
 #include "play/SeekWatchdog.h"
+#include "play/SwitchDriver.h"
 #include "record/DownloadRanges.h"
 #include "record/SearchRecordSessionBase.h"
 #include "stream/StatisticsMgr.h"
@@ -71,7 +73,8 @@ enum class PlayState
 class CVantrel : public CTask_Do
 {
 public:
-    explicit CVantrel(int playId);
+    // `postDeviceSwitch` asks every session of a device to move its preview; it must not wait for them.
+    CVantrel(int playId, CPreConnectionKeeper::DeviceSwitchFunc postDeviceSwitch);
     // Waits for the session's threads and callbacks, so none of them may be the caller.
     ~CVantrel() override;
 
@@ -160,7 +163,7 @@ public:
     bool IsVTDUTransmittingForSerial(const std::string& serial);
     void CreateSwitchTask(const std::string& serial, SwitchType type);
 
-    // The P2P pre-connection.
+    // The P2P pre-connection. The start waits for the first series of attempts.
     int StartPreConnection(const char* clientId, const DevInfoV17& device, const ServerInfoV17& server);
     int StopPreConnection();
 
@@ -220,9 +223,11 @@ private:
 
     // VantrelData.cpp
     static void RecvDataCallBack(const StreamPacket& packet, void* session);
+    static void RecvSwitchDataCallBack(const StreamPacket& packet, void* session);
     static void SwitchDataCallBack(int32_t dataType, std::span<const uint8_t> data, void* session);
     static void DownloadDataCallBack(const StreamPacket& packet, void* session);
     void OnStreamPacket(const StreamPacket& packet);
+    void OnSidePacket(const StreamPacket& packet);
     void StartPreview(const StreamPacket& packet);
     bool IsDroppedForSeek(const StreamPacket& packet);
     void OnStreamData(std::span<const uint8_t> data);
@@ -329,18 +334,14 @@ private:
     // VantrelSwitch.cpp
     void ConfigureSwitches(const PreviewParamV17& task);
     void RequestSwitches(const PreviewParamV17& task);
-    void SwitchTaskList_Add(const std::string& serial, int channel, SwitchType type, uint32_t tick);
+    void SwitchTaskList_Add(SwitchType type, std::chrono::milliseconds delay);
+    CSwitchDriver::Session SwitchDriverHooks();
+    std::optional<CSwitchDriver::Plan> PlanSwitch(const PreviewParamV17& play) const;
     bool IsVTDUTransmitting(bool noProxy) const;
-    // Drops the requests and asks a running switch to end, without waiting for it.
-    void CancelSwitches();
-    // Returns once no switch starts or runs; the front's streams are closed.
-    void StopSwitchThreads();
-    void StopSwitchTaskThread();
 
     // VantrelPreConnection.cpp
+    void PreparePunch();
     bool IsPreConnectionSucceed(const std::string& serial, int channel) const;
-    void ReBuildP2PPreConnection();
-    void StopPreConnectionThreads();
 
     // VantrelCache.cpp
     int StartCacheRecord(const char* path);
@@ -358,7 +359,7 @@ private:
     WPX_Event m_bStopInput; // set while a stop task runs; ends every wait for the player
 
     mutable WPX_Mutex m_StateLock;
-    // The first V17 request since the last stop: what a reconnect, a switch and the reports go by.
+    // The first V17 request since the last stop: what a reconnect and the reports go by.
     std::shared_ptr<const PreviewParamV17> m_PreviewParamV17 GUARDED_BY(m_StateLock);
     std::string m_strSessionId GUARDED_BY(m_StateLock);
     std::string m_szKey GUARDED_BY(m_StateLock);              // of the stream; empty for a clear one
@@ -442,4 +443,6 @@ private:
     std::atomic<SwitchType> m_iProxyStipSwitch = SwitchType::None;
     std::atomic<bool> m_bForceVtdu = false;
     std::atomic<bool> m_bFastStream = false;
+    CSwitchDriver m_SwitchDriver{m_StreamTrans, m_StreamSwitch, SwitchDriverHooks()};
+    CPreConnectionKeeper m_PreConnection;
 };

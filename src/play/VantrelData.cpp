@@ -25,6 +25,11 @@ void CVantrel::RecvDataCallBack(const StreamPacket& packet, void* session)
     Guarded([&] { SessionOf(session).OnStreamPacket(packet); });
 }
 
+void CVantrel::RecvSwitchDataCallBack(const StreamPacket& packet, void* session)
+{
+    Guarded([&] { SessionOf(session).OnSidePacket(packet); });
+}
+
 void CVantrel::SwitchDataCallBack(int32_t dataType, std::span<const uint8_t> data, void* session)
 {
     Guarded([&] { SessionOf(session).StartPreview({.dataType = dataType, .data = data}); });
@@ -69,6 +74,21 @@ void CVantrel::OnStreamPacket(const StreamPacket& packet)
     }
     if (!fromRelay || m_StreamSwitch.SaveVTDUStream(packet.dataType, packet.data) != 0)
         StartPreview(packet);
+}
+
+// The side stream goes through the switch buffer for good: behind the cut-over, that keeps it from overtaking
+// what is still queued there.
+void CVantrel::OnSidePacket(const StreamPacket& packet)
+{
+    const StreamMethod method = m_StreamTrans.GetViaStreamer();
+    if (packet.dataType != QV_DATA_HEADER || (method != StreamMethod::Relay && method != StreamMethod::Proxy))
+    {
+        m_StreamSwitch.SaveP2PStream(packet.dataType, packet.data);
+        return;
+    }
+    LOG_INFO("VTDU switching in progress, saving P2P stream header info");
+    m_StreamSwitch.UpdateStreamHeader(StreamSwitch::Side::P2P, packet.data);
+    m_Recorder.codeStreamHeadConvert(packet.data);
 }
 
 void CVantrel::StartPreview(const StreamPacket& packet)

@@ -2,22 +2,37 @@
 #include "play/Vantrel.h"
 
 #include "core/LastError.h"
+#include "core/Log.h"
 
-int CVantrel::StartPreConnection(const char*, const DevInfoV17&, const ServerInfoV17&)
+int CVantrel::StartPreConnection(const char* clientId, const DevInfoV17& device, const ServerInfoV17& server)
 {
-    return Fail(QV_ERROR_UNSUPPORTED);
+    if (!clientId)
+    {
+        LOG_ERROR("CVantrel::StartPreConnection parameter error");
+        return Fail(QV_ERROR_BAD_ARGUMENT);
+    }
+    if (device.P2PSwitch)
+        m_iVTDUSwitchP2P = SwitchType::PreConnection;
+    return m_PreConnection.Start({.clientId = clientId,
+                                  .streamType = QV_ROUTE_P2P,
+                                  .device = device,
+                                  .server = server,
+                                  .sessionId = SessionId()});
 }
 
 int CVantrel::StopPreConnection()
 {
+    m_PreConnection.Stop();
     return 0;
+}
+
+void CVantrel::PreparePunch()
+{
+    m_iPlayRoad = PlayRoad::V17;
+    m_StreamTrans.SetSessionInfo(m_iPlayID, SessionId());
 }
 
 bool CVantrel::IsPreConnectionSucceed(const std::string& serial, int channel) const
 {
     return m_StreamTrans.GetPreConnInterface().IsPreConnectionSucceed(serial, channel);
 }
-
-void CVantrel::ReBuildP2PPreConnection() {}
-
-void CVantrel::StopPreConnectionThreads() {}

@@ -46,7 +46,7 @@ void CVantrel::InterruptPlay()
     m_DownloadRanges.Clear();
     m_bDownloadStopping = false;
     m_StreamTrans.setStopGetStream();
-    CancelSwitches();
+    m_SwitchDriver.Cancel();
 
     SaveSoundState();
     WPX_Guard guard(&m_StateLock);

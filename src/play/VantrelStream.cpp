@@ -80,9 +80,9 @@ void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string
 
 void CVantrel::CloseStream()
 {
-    CancelSwitches();
+    m_SwitchDriver.Cancel();
     m_StreamTrans.closeGetStream();
-    StopSwitchThreads();
+    m_SwitchDriver.StopSwitchThreads();
     m_Recorder.EndStream();
     m_bDownloading = false;
 }

@@ -5,7 +5,7 @@
 #include "services/DevInfoMgr.h"
 
 namespace {
-constexpr uint32_t kAtOnce = 0;
+constexpr auto kAtOnce = 0ms;
 
 SwitchType OnlyIf(bool allowed, SwitchType type)
 {
@@ -35,18 +35,19 @@ void CVantrel::RequestSwitches(const PreviewParamV17& task)
 {
     if (task.businessType != BusinessType::Preview && task.businessType != BusinessType::P2PDownload)
         return;
+    m_SwitchDriver.Allow(task);
     const DevInfoV17& device = task.device;
 
     const DirectStatus direct = CDevInfoMgr::GetInstance().DevSupportDirect(DeviceKey(device));
     if (direct == DirectStatus::Lan || direct == DirectStatus::Upnp)
-        SwitchTaskList_Add(device.Serial, device.Channel, m_iVTDUSwitchDir, kAtOnce);
+        SwitchTaskList_Add(m_iVTDUSwitchDir, kAtOnce);
 
     const SwitchType p2p = m_iVTDUSwitchP2P;
     if (p2p == SwitchType::OldP2P || IsPreConnectionSucceed(DeviceKey(device), device.Channel))
-        SwitchTaskList_Add(device.Serial, device.Channel, p2p, kAtOnce);
+        SwitchTaskList_Add(p2p, kAtOnce);
 
     if (m_iVTDUSwitchProxy == SwitchType::Proxy && m_StreamTrans.ISProxySwichStream())
-        SwitchTaskList_Add(device.Serial, device.Channel, SwitchType::Proxy, WPX_GetTimeTick());
+        SwitchTaskList_Add(SwitchType::Proxy, CSwitchDriver::kRequestDelay);
 }
 
 bool CVantrel::IsVTDUTransmitting(bool noProxy) const
@@ -69,22 +70,55 @@ bool CVantrel::IsVTDUTransmittingForSerial(const std::string& serial)
     return preview && preview->device.Serial == serial && IsVTDUTransmitting(/*noProxy=*/false);
 }
 
-bool CVantrel::IsSameDevice(const std::string& serial, int, bool preConnected)
+bool CVantrel::IsSameDevice(const std::string& serial, int channel, bool preConnected)
 {
+    if (!preConnected)
+        return false;
+    const auto link = m_PreConnection.Param();
+    if (link && link->device.Serial == serial && static_cast<int>(link->device.Channel) != channel)
+        return true;
     const auto preview = PreviewParam();
-    return preConnected && preview && preview->device.Serial == serial;
+    return preview && preview->device.Serial == serial;
 }
 
 void CVantrel::CreateSwitchTask(const std::string& serial, SwitchType type)
 {
     if (const auto preview = PreviewParam(); preview && preview->device.Serial == serial)
-        SwitchTaskList_Add(serial, preview->device.Channel, type, WPX_GetTimeTick());
+        SwitchTaskList_Add(type, CSwitchDriver::kRequestDelay);
 }
 
-void CVantrel::SwitchTaskList_Add(const std::string&, int, SwitchType, uint32_t) {}
+// A preview only ever moves to P2P, and by the kind that is configured when its request is served.
+void CVantrel::SwitchTaskList_Add(SwitchType type, std::chrono::milliseconds delay)
+{
+    if (type == SwitchType::PreConnection || type == SwitchType::OldP2P)
+        m_SwitchDriver.Request(delay);
+}
 
-void CVantrel::CancelSwitches() {}
+CSwitchDriver::Session CVantrel::SwitchDriverHooks()
+{
+    return {.plan = std::bind_front(&CVantrel::PlanSwitch, this),
+            .report = std::bind_front(&CVantrel::SetPlaySwitchEvent, this),
+            .rebuildPreConnection = [this] { m_PreConnection.Rebuild(); },
+            .sideStream = {&RecvSwitchDataCallBack, this}};
+}
 
-void CVantrel::StopSwitchThreads() {}
+std::optional<CSwitchDriver::Plan> CVantrel::PlanSwitch(const PreviewParamV17& play) const
+{
+    if (m_bForceVtdu && !m_bFastStream)
+    {
+        LOG_INFO("Device is forced to use stream media, no switch");
+        return std::nullopt;
+    }
 
-void CVantrel::StopSwitchTaskThread() {}
+    // The session's own pre-connection counts even for another channel, but not for another device.
+    const auto own = m_PreConnection.Param();
+    const DevInfoV17& linked = own && own->device.Serial == play.device.Serial ? own->device : play.device;
+    const CSwitchDriver::Plan plan{m_iVTDUSwitchP2P, DeviceKey(linked), static_cast<int>(linked.Channel)};
+
+    const bool reachable = plan.type == SwitchType::PreConnection
+                               ? IsPreConnectionSucceed(plan.serial, plan.channel)
+                               : plan.type == SwitchType::OldP2P;
+    if (!reachable || !IsVTDUTransmitting(/*noProxy=*/false))
+        return std::nullopt;
+    return plan;
+}

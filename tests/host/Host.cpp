@@ -6,6 +6,7 @@
 
 #include <json/writer.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -123,6 +124,15 @@ Message Host::StopAndAwait(std::optional<int> session)
     return Await(QV_MSG_PLAY_STOPPED, index);
 }
 
+std::future<int> Host::PreConnect(const cameras::TestCamera& camera, int session, std::string_view device)
+{
+    return std::async(std::launch::async, [this, session, json = DeviceJson(camera, device)] {
+        if (QV_StartPreConnection(session, ClientId(), json.c_str(), ServerJson().c_str(), nullptr) == 0)
+            return 0;
+        return QV_GetLastError() != 0 ? QV_GetLastError() : -1;
+    });
+}
+
 void Host::FastForward(int pictures, std::optional<int> session)
 {
     Packets& stream = Stream(session);
@@ -163,6 +173,18 @@ int Host::OnSingleToken(const char* /*serial*/, int /*channel*/, int /*businessT
     if (result == 0)
         snprintf(out, QV_TK_TOKEN_SIZE, "%s", tokens.front().c_str());
     return result;
+}
+
+int ThreadCount(std::string_view name)
+{
+    int count = 0;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::string threadName;
+        std::getline(std::ifstream(thread.path() / "comm"), threadName);
+        count += threadName.starts_with(name);
+    }
+    return count;
 }
 
 void InFreshProcess(const std::function<void()>& body)

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -86,6 +87,10 @@ public:
     Message PlayAndAwait(const cameras::TestCamera& camera, const PlayOptions& options = {});
     Message StopAndAwait(std::optional<int> session = {});
 
+    // QV_StartPreConnection waits on the runtime's clock, so it gets a thread. The result is 0 or its error.
+    std::future<int> PreConnect(const cameras::TestCamera& camera, int session,
+                                std::string_view device = "{}");
+
     // Jumps the clock through that many pictures of a running stream, never far ahead of its delivery.
     void FastForward(int pictures, std::optional<int> session = {});
 
@@ -126,6 +131,14 @@ protected:
     cameras::TestCamera camera;
     Host host;
 };
+
+inline bool IsReady(const std::future<int>& result)
+{
+    return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The process's threads whose names begin so.
+int ThreadCount(std::string_view name = {});
 
 // Runs the body in a new process with the same home, which then exits in the ordinary way; its failures fail
 // the test. That process runs the test from its beginning, so call this first, and from a plain TEST.

@@ -10,12 +10,6 @@ using testing::Not;
 constexpr const char* kStunServers = R"(<ServerInfo><Server type="STUN" ip="192.0.2.30" port="6002"/>
     <Server type="STUN" ip="192.0.2.31" port="6002"/></ServerInfo>)";
 
-size_t ThreadCount()
-{
-    const std::filesystem::directory_iterator threads("/proc/self/task");
-    return std::distance(begin(threads), end(threads));
-}
-
 // Leaves a session, the device checks, the NAT detection and the message pool at work.
 void StartBackgroundWork(Host& host, const cameras::TestCamera& camera)
 {
@@ -70,7 +64,7 @@ TEST(LifeCycle, FinishingLeavesNoThreadEvenWhenTheHandlerStartsMore)
     const cameras::TestCamera camera;
     Host host;
     host.Finish(); // the sanitizers start a thread of their own with our first
-    const size_t threads = ThreadCount();
+    const int threads = ThreadCount();
 
     host.Start();
     StartBackgroundWork(host, camera);
