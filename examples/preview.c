@@ -1,4 +1,5 @@
-/* A complete host: shows a camera for a few seconds, records it and takes a snapshot.
+/* A complete host: shows a camera for a few seconds, records it and takes a snapshot. The preview starts on
+ * the relay, which answers first, and the library moves it to P2P without losing a picture.
  *
  *     preview FOLDER      writes FOLDER/recording.mp4 and FOLDER/snapshot.jpg
  */
@@ -11,18 +12,23 @@
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
+/* How QV_MSG_PLAY_STARTED names the relay. */
+static const char kRelayRoute[] = "8";
+
 /* A real host gets these from its account service. */
 static const char kClientId[] = "demo-client";
-static const char kDevice[] = "{\"Serial\": \"DEMO00001\", \"Channel\": 1, \"IsEncrypt\": false}";
+static const char kDevice[] =
+    "{\"Serial\": \"DEMO00001\", \"Channel\": 1, \"IsEncrypt\": false, \"OldP2PSwitch\": 1}";
 static const char kServers[] =
     "{\"vtmIP\": \"192.0.2.1\", \"vtmPort\": 8554, \"casIP\": \"192.0.2.2\", \"casPort\": 6500}";
 
 enum
 {
-    kPreviewSeconds = 3,
+    kPreviewSeconds = 2,
     kPatienceSeconds = 60,
     kPathSize = 4096
 };
@@ -33,7 +39,8 @@ enum
     kStarted = 1,
     kDisplayed = 2,
     kStopped = 4,
-    kFailed = 8
+    kFailed = 8,
+    kMoved = 16
 };
 static pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t g_changed = PTHREAD_COND_INITIALIZER;
@@ -71,8 +78,15 @@ static void OnMessage(int session, int type, int error, const char* text, void* 
         printf("  %s\n", text);
         break;
     case QV_MSG_PLAY_STARTED:
-        printf("The preview runs, on route %s.\n", text);
+        if (strcmp(text, kRelayRoute) == 0)
+            printf("The preview runs, on the relay.\n");
+        else
+            printf("The preview runs, on route %s.\n", text);
         Raise(kStarted);
+        break;
+    case QV_MSG_SWITCH_REPORT:
+        printf("The preview has moved from the relay to P2P.\n");
+        Raise(kMoved);
         break;
     case QV_MSG_PREVIEW_REPORT:
         printf("  A report on the attempt has come, with error %d.\n", error);
@@ -128,6 +142,7 @@ static bool Preview(int session, void* window, const char* recording, const char
         !Check(QV_StartSave(session, recording, QV_PACK_MP4), "Starting the recording"))
         return false;
 
+    Await(kMoved, "the move to P2P"); /* without it the preview simply stays on the relay */
     sleep(kPreviewSeconds);
 
     return Check(QV_JPEGCapture(session, snapshot), "The snapshot") &&

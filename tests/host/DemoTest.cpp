@@ -31,6 +31,7 @@ TEST_F(Demo, ShowsTheBuiltInCameraInAWindowAndSaysWhatItMade)
 
     EXPECT_THAT(Printed(), Not(HasSubstr("no display")));
     EXPECT_THAT(Printed(), Not(HasSubstr("Message "))) << "a message has no words";
+    EXPECT_THAT(Printed(), testing::ContainsRegex("runs, on the relay.*has moved from the relay to P2P"));
     EXPECT_THAT(Printed(), HasSubstr(output / "recording.mp4"));
     EXPECT_TRUE(IsUnbrokenRun(FrameChecksums(output / "recording.mp4"), PatternChecksums()));
     EXPECT_EQ(LoadImage(output / "snapshot.jpg").Bars(), kPatternBars);
