@@ -47,27 +47,29 @@ int CPreConnectionKeeper::Start(const PreviewParamV17& param)
 
 void CPreConnectionKeeper::Stop()
 {
-    WPX_Guard guard(&m_stopLock);
-    EndEpoch();
+    WPX_Guard stopGuard(&m_stopLock);
+    {
+        WPX_Guard guard(&m_lock);
+        ++m_epoch;
+        m_bStopP2PReconnect = true;
+        m_watching = m_bPreConnected = false;
+        m_changed.NotifyAll();
+    }
     if (const auto param = Param())
         m_front.StopP2PConnections(param->device.Serial, param->device.Channel);
 }
 
-void CPreConnectionKeeper::Join()
+void CPreConnectionKeeper::Quit()
 {
-    EndEpoch();
+    if (m_bQuit.exchange(true))
+        return;
+    Stop();
+
     WPX_Guard guard(&m_lock);
+    if (m_threadRuns)
+        LOG_INFO("Waiting for pre-connection reconnect thread");
     m_changed.Wait(m_lock, [&]() REQUIRES(m_lock) { return !m_threadRuns; });
     m_hPunchThread.Join();
-}
-
-void CPreConnectionKeeper::EndEpoch()
-{
-    WPX_Guard guard(&m_lock);
-    ++m_epoch;
-    m_bStopP2PReconnect = true;
-    m_watching = m_bPreConnected = false;
-    m_changed.NotifyAll();
 }
 
 void CPreConnectionKeeper::Rebuild()

@@ -5,6 +5,7 @@
 
 #include <wpx.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,7 @@ public:
         : m_iPlayID(playId), m_front(front), m_beforeAttempt(std::move(beforeAttempt)),
           m_postDeviceSwitch(std::move(postDeviceSwitch))
     {}
-    ~CPreConnectionKeeper() { Join(); }
+    ~CPreConnectionKeeper() { Quit(); }
 
     // Waits for a series, unless one is under way already. 0 when the link stands then.
     int Start(const PreviewParamV17& param);
@@ -37,8 +38,8 @@ public:
     // not waited for: it closes its link itself.
     void Stop();
 
-    // Ends the series and the watch, and waits for the thread.
-    void Join();
+    // Stops for good, and waits for the thread.
+    void Quit();
 
     // The link is lost: a series begins at once, unless the keeper is stopped or was never started.
     void Rebuild();
@@ -56,7 +57,6 @@ private:
         int error = 0;
     };
 
-    void EndEpoch();
     void Watch() REQUIRES(m_lock);
     bool Wake() REQUIRES(m_lock);
     void P2P_ReConn_Timer();
@@ -82,6 +82,8 @@ private:
     CStreamTrans& m_front;
     const std::function<void()> m_beforeAttempt;
     const DeviceSwitchFunc m_postDeviceSwitch;
+
+    std::atomic<bool> m_bQuit = false;
 
     // Keeps a start from overtaking a stop, which would close the new link. Before m_lock.
     WPX_Mutex m_stopLock;

@@ -40,7 +40,8 @@ CPreConnectionKeeper::Outcome CPreConnectionKeeper::RunSeries(Epoch epoch)
     const Outcome outcome = Punch(epoch);
     if (IsStopped(epoch))
     {
-        LOG_INFO("==========User manually stopped P2P connection attempt==============");
+        LOG_INFO("%s", m_bQuit ? "==========Program exit, stopping P2P connection attemp=============="
+                               : "==========User manually stopped P2P connection attempt==============");
         return outcome;
     }
     if (outcome.attempts == 0)

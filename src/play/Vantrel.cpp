@@ -24,7 +24,6 @@ CVantrel::CVantrel(int playId, CPreConnectionKeeper::DeviceSwitchFunc postDevice
 CVantrel::~CVantrel()
 {
     LOG_INFO("Start Destroy CVantrel: PlayID:%d, SessionId:%s", m_iPlayID, SessionId().c_str());
-    m_bQuit = true;
     {
         WPX_Guard guard(&m_RequestLock);
         InterruptPlay();
@@ -32,9 +31,8 @@ CVantrel::~CVantrel()
     m_HostCallbacks.Detach();
 
     // Whatever can start something is ended before the play itself.
-    StopPreConnection();
+    m_PreConnection.Quit();
     Task_Stop();
-    m_PreConnection.Join();
     LocalRecordCoverDisconnect();
     ReleaseRecSearch();
 

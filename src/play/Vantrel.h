@@ -349,7 +349,6 @@ private:
     void ReleaseDownloadMgr();
 
     const int m_iPlayID;
-    std::atomic<bool> m_bQuit = false; // the destructor has begun
 
     // Makes a request one step: the flags, the preview parameters and the queue change together.
     WPX_Mutex m_RequestLock;

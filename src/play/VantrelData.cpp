@@ -80,6 +80,9 @@ void CVantrel::OnStreamPacket(const StreamPacket& packet)
 // what is still queued there.
 void CVantrel::OnSidePacket(const StreamPacket& packet)
 {
+    if (packet.status != StreamStatus::Data)
+        return StartPreview(packet);
+
     const StreamMethod method = m_StreamTrans.GetViaStreamer();
     if (packet.dataType != QV_DATA_HEADER || (method != StreamMethod::Relay && method != StreamMethod::Proxy))
     {

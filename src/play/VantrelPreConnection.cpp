@@ -30,6 +30,11 @@ void CVantrel::PreparePunch()
 {
     m_iPlayRoad = PlayRoad::V17;
     m_StreamTrans.SetSessionInfo(m_iPlayID, SessionId());
+
+    // The punch closes a stream that has moved onto the old link, and no notice of that would come.
+    if (m_bPlaying && m_StreamTrans.IsGetStreaming() && !m_StreamTrans.GetStreamBase() &&
+        m_StreamTrans.GetViaStreamer() == StreamMethod::PreP2P)
+        StartReconnect();
 }
 
 bool CVantrel::IsPreConnectionSucceed(const std::string& serial, int channel) const

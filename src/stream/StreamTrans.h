@@ -84,7 +84,8 @@ public:
     // callback runs afterwards. -1, without an error code, when there was no main stream.
     int closeGetStream();
 
-    // Closes the main stream alone, after a switch; the side stream is watched from then on.
+    // Closes the main stream alone, after a switch; from then on the side stream is watched, and its
+    // callback hears of its loss.
     void DestoryStreamObject();
 
     // While the flag is set every open of a stream gives up at once, also one that is waiting. The session
@@ -207,6 +208,8 @@ private:
     int data_cbf_ex(CStreamLink& link, const StreamPacket& packet);
     void CallRecvDataCBFunc(CStreamLink& link, const StreamPacket& packet);
     void HandleLinkMessage(CStreamLink& link, uint32_t option, uint32_t errorId, const void* info);
+    bool SpeaksForThePlay(const CStreamLink& link) const;
+    void ReportStreamLost(CStreamLink& link);
     void ReportRelayMessage(std::span<const uint8_t> text) const;
     void Post(int type, int error, const char* text = "") const;
 

@@ -85,8 +85,7 @@ int CStreamTrans::data_cbf_switch(int session, StreamWay way, void*, int32_t dat
 
 int CStreamTrans::data_cbf_ex(CStreamLink& link, const StreamPacket& packet)
 {
-    // A side stream speaks for the play only once it has replaced the main stream.
-    const bool playing = &link == &m_main || m_main.Session() < 0;
+    const bool playing = SpeaksForThePlay(link);
 
     if (packet.way == StreamWay::Relay && packet.dataType == kDataRelayMessage)
     {
@@ -167,10 +166,7 @@ int CStreamTrans::msg_cbf_v17(int session, uint32_t option, void*, uint32_t erro
         }
         else if (option == CORVA_MSG_STREAM_LOST)
         {
-            const CStreamLink::Header header = link.GetHeader().value_or(CStreamLink::Header{});
-            const WPX_Guard guard(&front.m_dataLock);
-            front.CallRecvDataCBFunc(
-                link, {StreamStatus::Failure, StreamWay::None, QV_DATA_HEADER, std::span(header).first(0)});
+            front.ReportStreamLost(link);
         }
         else if (option == kOptionNotice10020)
         {
@@ -189,8 +185,24 @@ int CStreamTrans::msg_cbf_switch(int session, uint32_t option, void*, uint32_t e
     return WithLink(session, 0, [&](CStreamTrans& front, CStreamLink& link) {
         LOG_INFO("msg_cbf_v17 sessionid:%d opt:%d", session, option);
         front.HandleLinkMessage(link, option, errorId, info);
+        if (option == CORVA_MSG_STREAM_LOST && front.SpeaksForThePlay(link))
+            front.ReportStreamLost(link);
         return 0;
     });
+}
+
+// A side stream does so only once it has replaced the main stream.
+bool CStreamTrans::SpeaksForThePlay(const CStreamLink& link) const
+{
+    return &link == &m_main || m_main.Session() < 0;
+}
+
+void CStreamTrans::ReportStreamLost(CStreamLink& link)
+{
+    const CStreamLink::Header header = link.GetHeader().value_or(CStreamLink::Header{});
+    const WPX_Guard guard(&m_dataLock);
+    CallRecvDataCBFunc(link,
+                       {StreamStatus::Failure, StreamWay::None, QV_DATA_HEADER, std::span(header).first(0)});
 }
 
 // The messages that mean the same for the main stream and for a side stream.

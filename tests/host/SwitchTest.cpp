@@ -340,6 +340,11 @@ TEST_P(Switching, TheSideStreamIsClosedBeforeAReconnectWhichMovesAgain)
     host.AwaitJumping(100ms, QV_MSG_PLAY_RECONNECTING);
     EXPECT_EQ(host.Await(QV_MSG_PLAY_STARTED).text, "8");
     AwaitMove();
+
+    const auto cut = WPX_Clock::now();
+    camera.Cut(kind.side);
+    host.Await(QV_MSG_PLAY_RECONNECTING);
+    EXPECT_LT(WPX_Clock::now() - cut, 15s) << "the loss was only noticed as a silence";
 }
 
 TEST_P(Switching, ConcernsTheCameraThatPlaysAndNeverAForcedRelay)
@@ -375,5 +380,19 @@ TEST_F(OwnPreConnection, ThatIsLostDuringASwitchIsPunchedAgainAndThePreviewFollo
     AwaitMove();
     EXPECT_EQ(camera.Count(Call::PreConnect), 2);
     ExpectEveryFrameOnce();
+}
+
+TEST_F(OwnPreConnection, ThatIsReplacedUnderThePreviewMakesItReconnectAtOnce)
+{
+    Play();
+    const auto first = host.PreConnect(camera, host.Session());
+    AwaitMove();
+
+    const cameras::TestCamera other;
+    const auto replaced = WPX_Clock::now();
+    const auto second = host.PreConnect(other, host.Session());
+    host.Await(QV_MSG_PLAY_RECONNECTING);
+    EXPECT_LT(WPX_Clock::now() - replaced, 15s);
+    EXPECT_TRUE(JumpUntil(100ms, [&] { return IsReady(second); }));
 }
 } // namespace
