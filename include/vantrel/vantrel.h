@@ -269,7 +269,10 @@ enum
 /* Both switches start on. Any other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
-/* Puts the record cache into "cache" under this folder. Returns 0 whether or not that works. */
+/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or
+ * not that works. The cache is "cache_1.mp4" and so on, in MPEG-PS and not encrypted, and their index
+ * "Index00.bin". Each process starts it anew, over the old files. Once it holds 1 GiB, or less than that is
+ * free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is reported when there is none. */
 QV_API int QV_SetUserCacheDir(const char* folder);
 
 /* Has no effect. Returns 0. */
@@ -542,9 +545,15 @@ enum
     QV_RECORD_IN_CLOUD = 2   /* described by a cloudFileJson and a cloudServerJson */
 };
 
-/* Names the recording that a QV_PLAY_CACHED_PLAYBACK will need next; what the record cache lacks of it is
- * downloaded in the background (QV_MSG_PLAYBACK_REPORT). Fails with no code for any other play and for a
- * range under 30 seconds. Returns 0, and does nothing, when the recording's key is missing. */
+/* Names the recording that a QV_PLAY_CACHED_PLAYBACK will need next. What the record cache lacks of it is
+ * downloaded in the background, range by range, until the play stops; a further call that finds something
+ * missing ends the range under way. Each range, and each route that fails, is reported with
+ * QV_MSG_PLAYBACK_REPORT: "ReqDown" is the range and "Stream" what was cached, in seconds since 1970; "Ret"
+ * is 1 for success and 2 for failure, with the reason in "Err". The play itself does not show the cached
+ * files, and a recording of it yields no file.
+ *
+ * Fails with no code for any other play and for a range under 30 seconds. Returns 0, and does nothing, when
+ * the recording's key is missing. */
 QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordType, const char* recordJson,
                                 const char* serverJson, const char* startTime, const char* stopTime);
 
@@ -689,18 +698,29 @@ QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* len
 
 /* Downloads an "http://" or "https://" URL into a file. `auth` (Base64 of "user:password") and the request's
  * `body` are optional. Returns a download slot, below QV_MAX_DOWNLOADS, which QV_StopDownload must free, also
- * after the end. Sends QV_MSG_DOWNLOAD_STARTED, then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED. */
+ * after the end; -1 with no code when none is free.
+ *
+ * Sends QV_MSG_DOWNLOAD_STARTED with the URL, or QV_MSG_DOWNLOAD_FAILED: its error is the HTTP status for one
+ * of 300 or more, and 0 for an answer that announces no length. The end shows in QV_GetDownloadStatus only,
+ * except that a file which cannot be written also gives QV_MSG_DOWNLOAD_FAILED. */
 QV_API int QV_StartDownload(const char* url, const char* auth, const char* savePath, const char* body);
 
-/* The same for a file in cloud storage, which is decrypted and written to its "FileName", or else into the
- * user's internet cache folder. */
+/* The same for a file in cloud storage, which is decrypted and written to its "FileName". Without one it goes
+ * into "vantrel/Low" in the user's cache folder, under its "FileId" or else "CameraId_BeginTime_EndTime", and
+ * is not fetched when it is there already. Such a name must hold no path separator (QV_ERROR_FILE_OPEN). It
+ * ends in "_tmp" until the file is complete; that of an encrypted picture does so for good.
+ *
+ * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier.
+ * A QV_MSG_DOWNLOAD_ENDED without a text says only that the download is closed, however it went. */
 QV_API int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson);
 
-/* Stops the download and frees its slot. A slot that is not in use fails with no code. */
+/* Stops the download, without waiting for its server, and frees its slot. Sends QV_MSG_DOWNLOAD_ENDED without
+ * a text, at least twice. A slot that is not in use fails with no code. */
 QV_API int QV_StopDownload(int slot);
 
-/* `*ended` is 1 once the transfer has ended. `*progress` is a percentage for a URL, and the bytes received
- * for a cloud file. A slot that is not in use, or a NULL output, fails with no code. */
+/* For a URL `*progress` is a percentage, which is 100 once the file is complete and closed, and `*ended` is 1
+ * when the transfer has broken off before that. For a cloud file `*progress` is the bytes received, up to
+ * INT_MAX, and `*ended` stays 0. A slot that is not in use, or a NULL output, fails with no code. */
 QV_API int QV_GetDownloadStatus(int slot, int* ended, int* progress);
 
 /* Downloads a cloud file's range from "BeginTime" to "EndTime" into the session's data callback, with the
@@ -718,8 +738,10 @@ QV_API int QV_StartDownloadCloudFile_V17(int session, const char* cloudServerJso
 /* Sends QV_MSG_DOWNLOAD_STOPPED. */
 QV_API int QV_StopDownloadCloudFile_V17(int session);
 
-/* Uploads a copy of the data to cloud storage. Returns an upload slot, below QV_MAX_UPLOADS, and sends
- * QV_MSG_UPLOAD_DONE or QV_MSG_UPLOAD_FAILED. */
+/* Uploads a copy of the data to cloud storage, at about 200 KB a second. Returns an upload slot, below
+ * QV_MAX_UPLOADS, and sends QV_MSG_UPLOAD_DONE or QV_MSG_UPLOAD_FAILED. The slots of finished uploads are
+ * used again when no other is free. Fails with no code without data, or when every slot's upload still runs.
+ */
 QV_API int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, const void* data,
                                int length);
 

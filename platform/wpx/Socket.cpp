@@ -103,6 +103,11 @@ int WPX_CloseSocket(WPX_SOCK_T socket)
     return close(socket);
 }
 
+int WPX_ShutdownSocket(WPX_SOCK_T socket)
+{
+    return shutdown(socket, SHUT_RDWR);
+}
+
 int WPX_SetBuffSize(WPX_SOCK_T socket, int sendBytes, int receiveBytes)
 {
     return SetOption(socket, SOL_SOCKET, SO_SNDBUF, sendBytes) |

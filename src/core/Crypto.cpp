@@ -53,10 +53,15 @@ std::string AESEncrypt(const std::string& plain, const std::string& key)
 std::string AESDecrypt(const std::string& base64Text, const std::string& key)
 {
     const auto encrypted = CallWrapper(ssl_base64_decode, base64Text);
-    const auto plain = encrypted ? CallWrapper(ssl_aes_decrypt, *encrypted, key.c_str()) : std::nullopt;
+    const auto plain = encrypted ? AESDecryptBytes(*encrypted, key) : std::nullopt;
     if (!plain)
         LOG_INFO("Failed to decrypt storage key");
     return plain.value_or("");
+}
+
+std::optional<std::string> AESDecryptBytes(std::string_view encrypted, const std::string& key)
+{
+    return CallWrapper(ssl_aes_decrypt, encrypted, key.c_str());
 }
 
 std::optional<std::string> Base64EncodeEx(std::string_view data)

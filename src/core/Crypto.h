@@ -13,6 +13,8 @@ std::string DoubleMd5Text(std::string_view data);
 // Between plain bytes and the Base64 text of their encryption. Empty on failure, as with another key.
 std::string AESEncrypt(const std::string& plain, const std::string& key);
 std::string AESDecrypt(const std::string& base64Text, const std::string& key);
+// The same from the encrypted bytes themselves; none on failure.
+std::optional<std::string> AESDecryptBytes(std::string_view encrypted, const std::string& key);
 
 // The OpenSSL wrapper's Base64 without line breaks. Its decoder refuses a text that is not Base64.
 std::optional<std::string> Base64EncodeEx(std::string_view data);

@@ -50,19 +50,32 @@ std::string ReadFileToString(const std::string& path)
     return text.substr(0, text.find('\0'));
 }
 
-bool ReplaceFileContent(const std::string& path, std::string_view content, uint32_t attributes)
+bool ReplaceFileContent(const std::string& path, std::string_view content, uint32_t attributes,
+                        Durability durability)
 {
     // Named after the thread, since several processes may save the same file.
     const std::string beside = FormatText("%s.%u.new", path.c_str(), GetCurrentThreadId());
     WPX_File file = WPX_File::Create(beside, attributes);
     if (!file)
         return false;
-    if (file.Write(content.data(), content.size()) && file.Flush() && file.Close() &&
-        WPX_RenameFile(beside.c_str(), path.c_str()) == 0)
+    if (file.Write(content.data(), content.size()) && (durability == Durability::Process || file.Flush()) &&
+        file.Close() && WPX_RenameFile(beside.c_str(), path.c_str()) == 0)
         return true;
     file.Close();
     WPX_DeleteFile(beside.c_str());
     return false;
+}
+
+int MakeDirectories(const std::string& path)
+{
+    for (size_t end = 0; end < path.size();)
+    {
+        end = std::min(path.find_first_of("\\/", end + 1), path.size());
+        const std::string level = path.substr(0, end);
+        if (WPX_AccessFile(level.c_str()) != 0 && WPX_CreateDirectory(level.c_str()) != 0)
+            return -1;
+    }
+    return 0;
 }
 
 std::optional<std::string> GetOwnLibraryFolder()

@@ -119,7 +119,21 @@ int CHttpclient::Open(HttpMethod method, const char* url, const char* basicCrede
             FormatText("Basic %s", basicCredentials).substr(0, kLongestAuthorization).c_str());
     }
 
-    m_socket = WPX_CreateSocket(parsed->family, WPX_SOCK_STREAM, WPX_IPPROTO_TCP);
+    if (CreateSocket(parsed->family) != 0 || ConnectToServer(*parsed, timeout) != 0 ||
+        (parsed->tls && OpenSSLConnection(parsed->host, timeout) != 0))
+    {
+        Close();
+        return -1;
+    }
+    return 0;
+}
+
+int CHttpclient::CreateSocket(int family)
+{
+    WPX_Guard guard(&m_socketLock);
+    if (m_interrupted)
+        return Fail(QV_ERROR_STOPPED);
+    m_socket = WPX_CreateSocket(family, WPX_SOCK_STREAM, WPX_IPPROTO_TCP);
     if (m_socket == WPX_INVALID_SOCKET)
     {
         LOG_ERROR("Create socket failed! Error:%d", WPX_GetSystemLastError());
@@ -128,13 +142,6 @@ int CHttpclient::Open(HttpMethod method, const char* url, const char* basicCrede
     WPX_SetBuffSize(m_socket, kSocketBufferSize, kSocketBufferSize);
     WPX_SetNoDelay(m_socket, 1);
     WPX_SetNonBlock(m_socket, 1); // a blocking send could outlast its time-out
-
-    if (ConnectToServer(*parsed, timeout) != 0 ||
-        (parsed->tls && OpenSSLConnection(parsed->host, timeout) != 0))
-    {
-        Close();
-        return -1;
-    }
     return 0;
 }
 
@@ -237,7 +244,16 @@ int CHttpclient::RecvBody(void* buffer, size_t size, Timeout timeout)
 int CHttpclient::Close()
 {
     m_tls.reset();
+    WPX_Guard guard(&m_socketLock);
     if (m_socket != WPX_INVALID_SOCKET)
         WPX_CloseSocket(std::exchange(m_socket, WPX_INVALID_SOCKET));
     return 0;
+}
+
+void CHttpclient::Interrupt()
+{
+    WPX_Guard guard(&m_socketLock);
+    m_interrupted = true;
+    if (m_socket != WPX_INVALID_SOCKET)
+        WPX_ShutdownSocket(m_socket);
 }

@@ -47,6 +47,10 @@ public:
 
     int Close();
 
+    // The one operation that another thread may call. For good, the step under way and every later one fail
+    // at once; only the resolution of a host name runs to its end.
+    void Interrupt();
+
     CHttpMessage& Message() { return m_message; }
     const HttpStatus& GetStatus() const { return m_message.GetStatus(); }
     const char* GetHeader(const char* name) const { return m_message.GetHeader(name); }
@@ -55,13 +59,16 @@ public:
 
 private:
     static bool ParseHostPort(std::string_view authority, HttpUrl& url);
+    int CreateSocket(int family);
     int ConnectToServer(const HttpUrl& url, Timeout timeout);
     int OpenSSLConnection(const std::string& host, Timeout timeout);
     int SendAll(std::string_view data, Timeout timeout);
     int Send(std::string_view data, Timeout timeout);
 
     CHttpMessage m_message;
+    WPX_Mutex m_socketLock; // the user holds it to change m_socket, another thread to read it
     WPX_SOCK_T m_socket = WPX_INVALID_SOCKET;
+    bool m_interrupted GUARDED_BY(m_socketLock) = false;
     std::unique_ptr<CTlsConnection> m_tls;
     std::string m_keptBytes; // the start of the body, which came with the head
 };

@@ -17,6 +17,13 @@ enum class DownloadFlag : int32_t
     CloudFile = 3,
 };
 
+// In seconds since 1970.
+struct TimeRange
+{
+    int64_t begin = 0;
+    int64_t end = 0;
+};
+
 // One range of a recording to download. A plain value.
 struct DownloadTask
 {

@@ -19,6 +19,8 @@
 #include "play/SeekWatchdog.h"
 #include "play/SwitchDriver.h"
 #include "record/DownloadRanges.h"
+#include "record/DownloagFileMgr.h"
+#include "record/Mergix.h"
 #include "record/SearchRecordSessionBase.h"
 #include "stream/StatisticsMgr.h"
 #include "stream/StreamSwitch.h"
@@ -33,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Which kind of request has started on the session last. It decides which task stops the play.
 enum class PlayRoad
@@ -344,6 +347,7 @@ private:
     bool IsPreConnectionSucceed(const std::string& serial, int channel) const;
 
     // VantrelCache.cpp
+    static std::vector<TimeRange> GetDownloadList(TimeRange wanted, const std::vector<FileIdxRecord>& pieces);
     int StartCacheRecord(const char* path);
     int StopCacheRecord();
     void ReleaseDownloadMgr();
@@ -434,6 +438,10 @@ private:
 
     // Cache playback.
     std::atomic<bool> m_bPlayCacheIng = false;
+    WPX_Mutex m_CacheLock; // before the locks of the member objects
+    std::unique_ptr<CDownloagFileMgr> m_pDownloadMgr GUARDED_BY(m_CacheLock);
+    CMergix m_Mergix;
+    const std::string m_strCacheKey; // no request names the channel, so the merger finds nothing to merge
 
     // The switch. Each kind is None, or the one that the device's description allows.
     std::atomic<SwitchType> m_iVTDUSwitchP2P = SwitchType::None;

@@ -9,6 +9,12 @@ void CDownloadRanges::Add(DownloadTask range)
         m_ranges.push_back(std::move(range));
 }
 
+void CDownloadRanges::AddFirst(DownloadTask range)
+{
+    WPX_Guard guard(&m_lock);
+    m_ranges.push_front(std::move(range));
+}
+
 bool CDownloadRanges::IsDownloadTaskQueued(const DownloadTask& range) const
 {
     return std::ranges::any_of(m_ranges, [&](const DownloadTask& waiting) {

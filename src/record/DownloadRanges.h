@@ -14,6 +14,7 @@ class CDownloadRanges
 public:
     // Does nothing when a range with the same times and flag is waiting.
     void Add(DownloadTask range);
+    void AddFirst(DownloadTask range);
     std::optional<DownloadTask> Take();
 
     // True when no start was pending, so that the caller has to queue one.

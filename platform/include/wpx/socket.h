@@ -47,6 +47,8 @@ PLATFORM_API WPX_ADDR_T WPX_MakeAddrByString(int family, const char* text, uint1
 
 PLATFORM_API WPX_SOCK_T WPX_CreateSocket(int family, int type, int protocol);
 PLATFORM_API int WPX_CloseSocket(WPX_SOCK_T socket);
+// Ends the traffic in both directions, and with it another thread's wait on the socket or its connect.
+PLATFORM_API int WPX_ShutdownSocket(WPX_SOCK_T socket);
 PLATFORM_API int WPX_SetBuffSize(WPX_SOCK_T socket, int sendBytes, int receiveBytes);
 PLATFORM_API int WPX_SetNoDelay(WPX_SOCK_T socket, int enable);
 PLATFORM_API int WPX_SetNonBlock(WPX_SOCK_T socket, int enable);
