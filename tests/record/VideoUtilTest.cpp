@@ -8,10 +8,10 @@
 namespace {
 struct VideoCover : VideoUnits
 {
-    int Make()
+    int Make(std::chrono::milliseconds step = 10ms)
     {
         auto result = std::async([&] { return CVideoUtil().GetCorverFormLocalVideo(video, cover); });
-        EXPECT_TRUE(JumpUntil(10ms, [&] { return result.wait_for(0s) == std::future_status::ready; }));
+        EXPECT_TRUE(JumpUntil(step, [&] { return result.wait_for(0s) == std::future_status::ready; }));
         return result.get();
     }
 
@@ -30,7 +30,7 @@ TEST_F(VideoCover, ItIsGivenUpWhenNoPictureComes)
 {
     player.GetRendixAPI().Rndx_Play.Set([](int, void*) { return 1; });
     const auto start = WPX_Clock::now();
-    EXPECT_EQ(Make(), -1);
+    EXPECT_EQ(Make(500ms), -1);
     EXPECT_GE(WPX_Clock::now() - start, 20s);
 }
 
