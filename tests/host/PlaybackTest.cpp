@@ -13,13 +13,14 @@ struct Playback : HostTest
 {
     Playback() : HostTest({.routes = {Route::Direct, Route::Relay}, .recordings = {kHour}}) {}
 
-    void Play(const char* device = "{}", unsigned route = QV_ROUTE_DIRECT)
+    void Play(const char* device = "{}", unsigned route = QV_ROUTE_DIRECT,
+              const cameras::TestCamera* other = nullptr)
     {
-        host.PlayAndAwait(camera, {.window = kOffScreenWindow,
-                                   .type = QV_PLAY_PLAYBACK,
-                                   .range = kHour,
-                                   .route = route,
-                                   .device = device});
+        host.PlayAndAwait(other ? *other : camera, {.window = kOffScreenWindow,
+                                                    .type = QV_PLAY_PLAYBACK,
+                                                    .range = kHour,
+                                                    .route = route,
+                                                    .device = device});
         ASSERT_TRUE(Reaches(session, 0));
     }
 
@@ -30,31 +31,43 @@ struct Playback : HostTest
 
 TEST_F(Playback, IsSteeredOnEachRoute)
 {
+    constexpr const char* kP2PDevice = R"({"P2PVer": 3, "V3Playback": true, "P2PSwitch": 1})";
     const std::pair<unsigned, Route> routes[] = {{QV_ROUTE_DIRECT, Route::Direct},
-                                                 {QV_ROUTE_RELAY_ONLY, Route::Relay}};
-    int round = 0;
+                                                 {QV_ROUTE_RELAY_ONLY, Route::Relay},
+                                                 {QV_ROUTE_P2P, Route::P2P},
+                                                 {QV_ROUTE_PRE_CONNECTION, Route::PreConnected}};
     for (const auto& [choice, route] : routes)
     {
-        SCOPED_TRACE(++round);
-        Play("{}", choice);
-        EXPECT_EQ(camera.Links(route), 1);
+        SCOPED_TRACE(choice);
+        const cameras::TestCamera device(
+            {.routes = {route == Route::PreConnected ? Route::P2P : route}, .recordings = {kHour}});
+        if (route == Route::PreConnected)
+        {
+            auto result = host.PreConnect(device, host.NewSession(), kP2PDevice);
+            ASSERT_TRUE(JumpUntil(100ms, [&] { return result.wait_for(0s) == std::future_status::ready; }));
+        }
+        Play(kP2PDevice, choice, &device);
+        EXPECT_EQ(device.Links(route), 1);
         EXPECT_EQ(QV_Pause(session), 0);
         EXPECT_EQ(QV_Resume(session), 0);
         EXPECT_EQ(QV_VantrelCtrl(session, 2, nullptr, 0), 0);
         EXPECT_EQ(QV_RefreshPlay(session), 0);
         EXPECT_EQ(Seek(600), 0);
         EXPECT_TRUE(Reaches(session, 600));
-        EXPECT_EQ(camera.Count(Call::Speed), round);
-        EXPECT_EQ(camera.Count(Call::Pause), 1); // the relay is never asked to
-        EXPECT_EQ(camera.Count(Call::Resume), 1);
-        EXPECT_EQ(camera.Last(Call::Seek)["seekId"], "");
+
+        const int pauses = route == Route::Relay ? 0 : 1; // the relay is never asked to
+        EXPECT_EQ(device.Count(Call::Pause), pauses);
+        EXPECT_EQ(device.Count(Call::Resume), pauses);
+        EXPECT_EQ(device.Last(Call::Speed)["speed"], "2");
+        EXPECT_EQ(device.Last(Call::Seek)["seekId"], "");
 
         // The play of a current device has no URL to start again with.
         EXPECT_EQ(QV_ChangeRange(session, At(600).c_str(), At(900).c_str()), 0);
         host.Stream().AwaitMore(QV_DATA_STREAM, 5);
-        EXPECT_EQ(std::ssize(host.Received(QV_MSG_PLAY_STOPPED)), round - 1);
+        EXPECT_EQ(device.Links(route), 1);
         host.StopAndAwait();
     }
+    EXPECT_EQ(host.Received(QV_MSG_PLAY_STOPPED).size(), std::size(routes));
 }
 
 TEST_F(Playback, SlowHalvesAnySpeedDownToAQuarter)
