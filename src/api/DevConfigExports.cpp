@@ -2,26 +2,33 @@
 #include "api/Export.h"
 #include "api/Shutdown.h"
 #include "core/Crypto.h"
-#include "core/TaskType.h"
-#include "core/Xml.h"
+#include "devconfig/DevRemoteCfg.h"
+#include "devconfig/KestraConfig.h"
+#include "devconfig/PsiaQuery.h"
+#include "devconfig/V17DevConfig.h"
 
 namespace {
-constexpr std::chrono::milliseconds kRequestTimeout = 5s;
 constexpr size_t kMaxCredentialsLength = 127;
 constexpr size_t kMaxSerialLength = 63;
-constexpr size_t kDeviceInfoSize = 10240;
 
-int PostCommand(TaskType /*command*/, const char* clientId, const char* parameterJson, const char* serverJson)
+// A handler that answers every message with another command would otherwise keep a worker alive past the
+// finish.
+template <class Holder, class Operation, class... Arguments>
+int CallWorker(Operation operation, Arguments... arguments)
+{
+    return Guarded([&] {
+        if (SessionManager().IsFinishing())
+            return Fail(QV_ERROR_NO_RESOURCE);
+        return Holder::GetInstance().Call(operation, arguments...);
+    });
+}
+
+int PostCommand(TaskType command, const char* clientId, const char* parameterJson, const char* serverJson)
 {
     if (!clientId || !parameterJson || !serverJson)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
-}
-
-int GetConfigInfo(const char* /*url*/, const char* /*auth*/, std::span<char> /*out*/,
-                  std::chrono::milliseconds /*timeout*/)
-{
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return CallWorker<CV17DevConfigMgr>(&CV17DevConfig::PostConfigTask, clientId, parameterJson, serverJson,
+                                        command);
 }
 
 int CheckIsInLan(const char* ip, int port, const char* user, const char* password, const char* serial,
@@ -29,25 +36,18 @@ int CheckIsInLan(const char* ip, int port, const char* user, const char* passwor
 {
     const std::string auth =
         Base64Encode((std::string(user) + ':' + password).substr(0, kMaxCredentialsLength));
-    const std::string url = FormatText("http://%s:%d/PSIA/System/deviceInfo", ip, port);
-    std::vector<char> reply(kDeviceInfoSize);
-    const int result = GetConfigInfo(url.c_str(), auth.c_str(), reply, timeout);
-    if (result < 0)
-        return -1;
-    if (result == QV_ERROR_PASSWORD_REFUSED)
-        return QV_LAN_CREDENTIALS_REFUSED;
-
-    pugi::xml_document document;
-    if (!ParseXml(FieldText(reply), document))
-        return -1;
-    const pugi::xml_node number = document.child("DeviceInfo").child("serialNumber");
-    if (!number)
-        return Fail(QV_ERROR_XML_CONTENT);
-    return std::string_view(number.child_value()).substr(0, kMaxSerialLength) == serial ? 0 : -1;
+    std::string serialNumber;
+    if (const int result = GetDevInfo(DeviceInfoUrl(ip, port), auth, timeout, serialNumber); result != 0)
+        return result;
+    return serialNumber.substr(0, kMaxSerialLength) == serial ? 0 : -1;
 }
 } // namespace
 
-void StopDeviceCommands() {}
+void StopDeviceCommands()
+{
+    CKestraConfigMgr::GetInstance().DestroyWorker();
+    CV17DevConfigMgr::GetInstance().DestroyWorker();
+}
 
 int QV_DevDefence_V17(const char* clientId, const char* parameterJson, const char* serverJson)
 {
@@ -101,28 +101,28 @@ int QV_GetFormatProgress_V17(const char* serial)
 {
     if (!serial)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return CallWorker<CV17DevConfigMgr>(&CV17DevConfig::GetFormatProgress, serial);
 }
 
-int QV_SetDevDefense(const char* url, const char* type, unsigned /*status*/, void* /*user*/)
+int QV_SetDevDefense(const char* url, const char* type, unsigned status, void* /*user*/)
 {
     if (IsEmpty(url) || IsEmpty(type))
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return CallWorker<CKestraConfigMgr>(&CKestraConfig::SetDevDefense, url, type, status);
 }
 
 int QV_FormatDisk(const char* url, int diskNumber, void* /*user*/)
 {
     if (IsEmpty(url) || diskNumber < 0)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return CallWorker<CKestraConfigMgr>(&CKestraConfig::FormatDisk, url, diskNumber);
 }
 
 int QV_GetFormatProgress(const char* url, int diskNumber, void* /*user*/)
 {
     if (IsEmpty(url) || diskNumber < 0)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return CallWorker<CKestraConfigMgr>(&CKestraConfig::GetFormatProgress, url);
 }
 
 int QV_GetDevConfigInfo(const char* url, const char* auth, char* out, int length)
@@ -130,22 +130,25 @@ int QV_GetDevConfigInfo(const char* url, const char* auth, char* out, int length
     if (IsEmpty(url) || !out || length < 1)
         return Fail(QV_ERROR_BAD_ARGUMENT);
     return Guarded([&] {
-        return GetConfigInfo(url, auth, {out, static_cast<size_t>(length)}, kRequestTimeout);
+        return CDevRemoteCfg().GetConfigInfo(url, auth, {out, static_cast<size_t>(length)});
     });
 }
 
-int QV_SetDevConfigInfo(const char* url, const char* /*auth*/, const char* body, int length)
+int QV_SetDevConfigInfo(const char* url, const char* auth, const char* body, int length)
 {
     if (IsEmpty(url) || !body || length < 0)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return Guarded([&] {
+        return CDevRemoteCfg().SetConfigInfo(url, auth,
+                                             std::string(FieldText({body, static_cast<size_t>(length)})));
+    });
 }
 
-int QV_DeleteDevConfigInfo(const char* url, const char* /*auth*/)
+int QV_DeleteDevConfigInfo(const char* url, const char* auth)
 {
     if (IsEmpty(url))
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Fail(QV_ERROR_UNSUPPORTED);
+    return Guarded([&] { return CDevRemoteCfg().DevRemoteRequest(HttpMethod::Delete, url, auth); });
 }
 
 int QV_CheckIsInLan(const char* ip, int port, const char* user, const char* password, const char* serial,

@@ -72,6 +72,12 @@ void CVantrelMgr::AllowSessions()
     m_finishing = false;
 }
 
+bool CVantrelMgr::IsFinishing() const
+{
+    WPX_Guard guard(&m_StreamLock);
+    return m_finishing;
+}
+
 CVantrelMgr::SessionRef CVantrelMgr::MakeSession(int index)
 {
     const auto retire = [this](CSessionOwner* retired) {

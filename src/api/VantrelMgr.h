@@ -35,6 +35,7 @@ public:
     // none can be allocated.
     void Finish();
     void AllowSessions();
+    bool IsFinishing() const;
 
     int AllocSession(int* pIndex);
     int FreeSession(int index);

@@ -48,6 +48,17 @@ std::string KeyMd5(std::string_view key)
     return second;
 }
 
+std::string Credentials(const std::string& user, const std::string& password)
+{
+    const std::string plain = user + ':' + password;
+    char* text = nullptr;
+    size_t length = 0;
+    ssl_base64_encodeEx(plain.data(), plain.size(), &text, &length);
+    std::string credentials(text, length);
+    ssl_free_buffer(text);
+    return credentials;
+}
+
 std::string DeviceJson(const cameras::TestCamera& camera, std::string_view changes)
 {
     Json::Value device = JsonOf(R"({"InnerIP": "192.168.1.64", "InnerCmdPort": 9010, "InnerStreamPort": 9020,

@@ -17,6 +17,13 @@ Json::Value JsonOf(std::string_view text);
 // What the host knows a key by: the MD5 text of its MD5 text.
 std::string KeyMd5(std::string_view key);
 
+// The account with which an older device leaves the factory, and what stands for its stored password.
+constexpr const char* kFactoryPassword = "80716";
+constexpr const char* kPasswordMarker = "@@926403318152@@tarmelowx@@";
+
+// The credentials of an older device, in Base64.
+std::string Credentials(const std::string& user, const std::string& password);
+
 // Each is a complete description. The members of `changes`, a JSON object, replace or join its own, and a
 // null removes one: DeviceJson(camera, R"({"P2PSwitch": 1, "PermanentKey": null})").
 //
