@@ -451,7 +451,16 @@ enum
  *         trvServer:trvPort?rtspPort&user&serial
  *
  * with the scheme "Kestra" for live video and "Efile" for a playback; without it, the device's own "rtsp://"
- * address. The messages are those of QV_Play_V17, and QV_MSG_DEVICE_IN_LAN. */
+ * address. A playback's stream type is 1 (by time) or 0 (by the files of QV_StartSearch). A field has at most
+ * 31 characters, the serial and the TRV server 127 (QV_ERROR_BAD_URL).
+ *
+ * The password may be the default-password marker, which stands for the one stored under the URL's user and
+ * serial. The relay and P2P routes take only the factory password (QV_ERROR_PASSWORD_REFUSED). A device that
+ * answers at its LAN address is asked there, unless one of those two routes is forced.
+ *
+ * The library fetches no stream from these devices. After QV_MSG_PLAY_PROGRESS and QV_MSG_DEVICE_IN_LAN, the
+ * play ends in QV_MSG_PLAY_EXCEPTION and a report: with QV_ERROR_UNSUPPORTED on the direct route, and with
+ * QV_ERROR_BAD_ARGUMENT on the relay, which P2P falls back to. */
 QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode, void* window,
                    const char* startTime, const char* stopTime, const char* serverInfo, unsigned forcedKind);
 
@@ -472,7 +481,7 @@ QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* wi
 QV_API int QV_Stop(int session);
 QV_API int QV_Stop_V17(int session);
 
-/* Stops the play of QV_Play and starts it again. */
+/* Stops the session's play, and starts the last URL of QV_Play again, without its times and `serverInfo`. */
 QV_API int QV_ReStartPlay(int session);
 
 /* Writes the id that the reports of the current play carry into `out` (QV_OPERATION_ID_SIZE). Fails with no
@@ -794,8 +803,12 @@ QV_API int QV_getVoiceTalkVolume_V17(int talkId);
 /* ---- Device commands ---- */
 /* Each returns an operation id, which comes back as the session of the messages that answer it: the one
  * named here, or its _FAILED counterpart and then QV_MSG_COMMAND_ERROR_REPORT. Of `serverJson` they use casIP
- * and casPort. `parameterJson` is an object with the text Serial and the keys named here; a bad one is
- * reported by message. */
+ * and casPort. `parameterJson` is an object with the text Serial and the keys named here. A bad document
+ * gives the _FAILED message alone, with QV_ERROR_JSON_PARSE; so does a Serial of more than 127 characters, a
+ * DefenseActor of more than 3, or a Command, Action or DefenseType of more than 15.
+ *
+ * The commands run one at a time, in order. Either finish function drops those that have not begun, and while
+ * QV_FiniLib runs a new one fails with QV_ERROR_NO_RESOURCE. */
 
 /* DefenseType and DefenseActor (texts), DefenseStatus, Channel. QV_MSG_DEFENCE_DONE. */
 QV_API int QV_DevDefence_V17(const char* clientId, const char* parameterJson, const char* serverJson);
@@ -824,25 +837,35 @@ QV_API int QV_DisplayCtrl(const char* clientId, const char* parameterJson, const
  * text fails with no code. */
 QV_API int QV_SetSwitchEnable(const char* clientId, const char* parameterJson, const char* serverJson);
 
-/* DiskNo. QV_MSG_FORMAT_STARTED, or QV_MSG_FORMAT_REFUSED; a later failure arrives as QV_MSG_FORMAT_FAILED
- * or QV_MSG_FORMAT_MEDIUM_ERROR. */
+/* DiskNo (0 for the first disk). QV_MSG_FORMAT_STARTED, or QV_MSG_FORMAT_REFUSED. The device is then polled
+ * every second: a failure arrives as QV_MSG_FORMAT_FAILED, while the end shows only in the progress. */
 QV_API int QV_FormatDisk_V17(const char* clientId, const char* parameterJson, const char* serverJson);
 
-/* The percentage that the device's format has reached, or -1. */
+/* The percentage that the device's last format has reached; -1, with no code, when it has had none. */
 QV_API int QV_GetFormatProgress_V17(const char* serial);
 
 /* ---- Configuring older devices ---- */
 
-/* The three commands above for an older device, with the same results and messages. The URL is
- * "KestraConfig://address:port:user:password:serial:path". An empty text or a negative disk number gives
- * QV_ERROR_BAD_ARGUMENT. `user` is not used. */
+/* Arm, disarm and format an older device. The URL is "KestraConfig://address:port:user:password:serial:path";
+ * the password is the factory's, or the default-password marker when that is stored. An empty text, a
+ * negative disk number, a URL of more than 255 characters or a serial of more than 63 gives
+ * QV_ERROR_BAD_ARGUMENT. `user` is not used.
+ *
+ * The results and the messages are those of the commands above, with the serial as text and no report. A
+ * format that runs can also end in QV_MSG_FORMAT_MEDIUM_ERROR or QV_MSG_FORMAT_REFUSED. Its progress, which
+ * is the device's whatever the disk number, ends at 100 or 101, or falls back to 0. */
 QV_API int QV_SetDevDefense(const char* url, const char* type, unsigned status, void* user);
 QV_API int QV_FormatDisk(const char* url, int diskNumber, void* user);
 QV_API int QV_GetFormatProgress(const char* url, int diskNumber, void* user);
 
 /* One HTTP GET, PUT or DELETE of a device's configuration URL, which must not be empty. `auth` (Base64 of
  * "user:password") is optional. They wait, up to 5 seconds for each step, and return 0, -1, or an HTTP status
- * of 300 or more. `length` is the size of `out`, or the number of bytes in `body`. */
+ * of 300 or more; a GET whose body does not arrive returns its status too, with QV_ERROR_RECEIVE. `length` is
+ * the size of `out`, which gets what fits of the answer and a NUL, or the number of bytes in `body`.
+ *
+ * For a "KestraConfig" URL the first two post a command instead, an empty one and `body`, and do not use
+ * `auth`. They return 0 when the reply's <Status> is 200, else -1 with that status or QV_ERROR_XML_CONTENT.
+ */
 QV_API int QV_GetDevConfigInfo(const char* url, const char* auth, char* out, int length);
 QV_API int QV_SetDevConfigInfo(const char* url, const char* auth, const char* body, int length);
 QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);

@@ -7,6 +7,7 @@
 #include "params/LocalRecordDevInfo.h"
 #include "params/PreviewParamV17.h"
 #include "params/UrlPlayTask.h"
+#include "params/XmlServerInfo.h"
 #include "play/CoverLink.h"
 #include "play/HeldCount.h"
 #include "play/HostCallbacks.h"
@@ -331,8 +332,31 @@ private:
     void ReleaseRecSearch();
 
     // VantrelUrl.cpp
+    UrlPlayTask CurrentUrlPlay() const;
+    void QueueUrlStart(const UrlPlayTask& task) REQUIRES(m_RequestLock);
     void TaskStartPlay(const UrlPlayTask& task);
+    // None when the password is not to be had. Otherwise the play's credentials are rebuilt with it.
+    std::optional<std::string> SettlePassword(UrlPlayTask& play);
+    // Both tell the host why they fail. The second is false also when the play is stopped meanwhile.
+    bool ReadUrlPlay(const UrlPlayTask& play, XmlServerInfo& server);
+    bool AdmitUrlPlay(const UrlPlayTask& play, const XmlServerInfo& server, UrlStreamKind& kind);
+    UrlStreamKind ChooseUrlRoute(const UrlPlayTask& play, XmlServerInfo& server);
+    void FinishUrlStart(bool running, const std::string& url, const std::string& password);
+    void ReportUrlFault(int error);
+    void BeginUrlReport(const UrlPlayTask& play, const XmlServerInfo& server, UrlStreamKind kind,
+                        DirectKind directKind);
+    void SendUrlReport(ReportResult result);
     void TaskContinuePlayBack();
+    void EndUrlPlayback();
+
+    // VantrelUrlStream.cpp. Those that return a bool say whether the stream runs.
+    bool TryUrlRoutes(const UrlPlayTask& play, XmlServerInfo& server, UrlStreamKind kind);
+    bool TryUrlRoute(const UrlPlayTask& play, XmlServerInfo& server, UrlStreamKind kind);
+    std::optional<std::string> GetURL(const UrlPlayTask& play, XmlServerInfo& server, UrlStreamKind kind);
+    std::optional<RecordFilePosition> FindPlaybackFile(const UrlPlayTask& play, int streamType);
+    bool GetPSIAStreamRequest(const UrlPlayTask& play);
+    bool ReGetPsiaStreamRequest(const UrlPlayTask& play);
+    bool RequestUrlStream(const UrlPlayTask& play, const std::string& url, UrlStreamKind kind);
 
     // VantrelSwitch.cpp
     void ConfigureSwitches(const PreviewParamV17& task);

@@ -156,9 +156,7 @@ int CVantrel::ChangeRange(const char* startTime, const char* stopTime)
     if (m_iPlayRoad == PlayRoad::Url && m_StreamTrans.GetViaStreamer() == StreamMethod::Relay)
     {
         WPX_Guard request(&m_RequestLock);
-        WPX_Guard state(&m_StateLock);
-        const UrlPlayTask play = m_UrlPlay;
-        state.Release();
+        const UrlPlayTask play = CurrentUrlPlay();
         StopPlay();
         StartPlay(play.url.c_str(), play.authentication.c_str(), static_cast<int>(play.linkMode), m_hPlayWnd,
                   startTime, stopTime, play.serverInfo.c_str(), UrlStreamKind::Automatic);

@@ -90,10 +90,7 @@ void CVantrel::RestartV17Play()
 
 void CVantrel::RestartUrlPlay()
 {
-    WPX_Guard stateGuard(&m_StateLock);
-    const UrlPlayTask play = m_UrlPlay;
-    stateGuard.Release();
-
+    const UrlPlayTask play = CurrentUrlPlay();
     const std::string url = Masked(play.url);
     const auto kind = m_StreamTrans.ShouldFallBackToRelay() ? UrlStreamKind::Relay : UrlStreamKind::Automatic;
     LOG_INFO("Start reconnect, url:%s\n", url.c_str());

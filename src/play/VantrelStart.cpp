@@ -80,6 +80,8 @@ void CVantrel::BeginStart(PlayRoad road)
 {
     WPX_Guard guard(&m_RequestLock);
     m_iPlayRoad = road;
+    m_iPlaybackByTime = true;
+    m_bContinueQueued = false;
     m_StreamTrans.SetExternalClose(m_bPlayStopping);
 }
 

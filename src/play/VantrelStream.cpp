@@ -3,14 +3,13 @@
 
 #include "core/LastError.h"
 #include "core/Log.h"
+#include "core/MaskedUrl.h"
+#include "play/PlayUrl.h"
 #include "services/DevInfoMgr.h"
 #include "stream/StreamStrategyMgr.h"
 
-#include <algorithm>
-
 namespace {
 constexpr int kP2PVersionWithoutPlayback = 2;
-constexpr size_t kUrlSearchLength = 1023;
 
 struct UrlMark
 {
@@ -181,9 +180,8 @@ bool CVantrel::StartGetCloudStream(const CloudPlayParam& param)
 
 bool CVantrel::GetStreamRequest(const UrlStreamParam& request, StreamMethod method)
 {
-    // Such a URL can hold the device's password.
     LOG_INFO("Start GetStreamRequest: PlayID:%d, SessionId:%s, szURL:%s", m_iPlayID, SessionId().c_str(),
-             Masked(request.url).c_str());
+             MaskedUrl(request.url).c_str());
     PrepareStream(m_iBusinessType, /*noWindow=*/false, /*key=*/{});
     m_StreamTrans.SetViaStreamer(method);
 
@@ -217,9 +215,7 @@ BusinessType CVantrel::GetBusinessTypeFromUrl(const char* url)
 {
     if (!url)
         return BusinessType::Unknown;
-    std::string lower(std::string_view(url).substr(0, kUrlSearchLength));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string lower = LowerCasedUrl(url);
     for (const UrlMark& mark : kUrlMarks)
     {
         if (lower.find(mark.text) != std::string::npos)
