@@ -8,8 +8,8 @@
  *     QV_SetMessageHandler(OnMessage, user);
  *     QV_SetFnGetTokenCallBack(OnTokens, user);
  *     int session = QV_AllocSession();
- *     QV_Play_V17(session, window, clientId, QV_PLAY_LIVE, deviceJson, serverJson, NULL, NULL,
- * QV_ROUTE_AUTO);
+ *     QV_Play_V17(session, window, clientId, QV_PLAY_LIVE, deviceJson, serverJson,
+ *                 NULL, NULL, QV_ROUTE_AUTO);
  *     ...                                  QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION arrives
  *     QV_Stop_V17(session);                QV_MSG_PLAY_STOPPED arrives
  *     QV_FreeSession(session);
