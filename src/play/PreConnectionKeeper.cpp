@@ -72,7 +72,7 @@ void CPreConnectionKeeper::Quit()
     m_hPunchThread.Join();
 }
 
-void CPreConnectionKeeper::Rebuild()
+void CPreConnectionKeeper::ReBuildP2PPreConnection()
 {
     WPX_Guard guard(&m_lock);
     if (m_bStopP2PReconnect)
@@ -96,7 +96,7 @@ void CPreConnectionKeeper::P2PConnStatusChangeCallBack(uint32_t status)
     if (forget && !serial.empty())
         forget(serial.c_str());
     LOG_INFO("P2P connection disconnected, callback re-establishing P2P connection");
-    Rebuild();
+    ReBuildP2PPreConnection();
 }
 
 std::shared_ptr<const PreviewParamV17> CPreConnectionKeeper::Param() const

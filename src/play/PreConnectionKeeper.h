@@ -42,7 +42,7 @@ public:
     void Quit();
 
     // The link is lost: a series begins at once, unless the keeper is stopped or was never started.
-    void Rebuild();
+    void ReBuildP2PPreConnection();
 
     // Of the last Start; null before the first.
     std::shared_ptr<const PreviewParamV17> Param() const;

@@ -141,7 +141,7 @@ void CVantrel::TaskStartPlay_V17(PreviewParamV17& task)
     {
         LOG_INFO("After P2P stream fetch failure, detected need to rebuild pre-connection");
         m_CostTimer.BeginStep("setuppreconnect");
-        m_PreConnection.Rebuild();
+        m_PreConnection.ReBuildP2PPreConnection();
         m_CostTimer.EndStep("setuppreconnect");
     }
     if (findings.renewOperationCode)

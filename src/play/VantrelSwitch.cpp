@@ -98,7 +98,7 @@ CSwitchDriver::Session CVantrel::SwitchDriverHooks()
 {
     return {.plan = std::bind_front(&CVantrel::PlanSwitch, this),
             .report = std::bind_front(&CVantrel::SetPlaySwitchEvent, this),
-            .rebuildPreConnection = [this] { m_PreConnection.Rebuild(); },
+            .rebuildPreConnection = [this] { m_PreConnection.ReBuildP2PPreConnection(); },
             .sideStream = {&RecvSwitchDataCallBack, this}};
 }
 
