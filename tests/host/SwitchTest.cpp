@@ -79,17 +79,18 @@ protected:
         ASSERT_TRUE(JumpUntil(100ms, [&] { return IsReady(result); }));
     }
 
-    // Jumps the clock picture by picture, never ahead of a running stream's delivery.
+    // Jumps the clock picture by picture, each time the stream has brought something and come to rest.
     [[nodiscard]] bool RunUntil(const std::function<bool()>& holds)
     {
         uint64_t seen = 0;
+        uint64_t atLastJump = 0;
         return Eventually([&] {
             if (holds())
                 return true;
             unsigned rate = 0;
             uint64_t total = 0;
             QV_StreamInfo(host.Session(), &rate, &rate, &total);
-            if (std::exchange(seen, total) != total)
+            if (std::exchange(seen, total) == total && std::exchange(atLastJump, total) != total)
                 wpx::JumpClock(streamformat::kUsualInterval);
             return false;
         });
