@@ -6,6 +6,15 @@
 #include "record/DownloadMgr.h"
 
 namespace {
+// A transfer that the message handler starts while the library finishes would outlive it.
+bool MayStart()
+{
+    if (!SessionManager().IsFinishing())
+        return true;
+    SetSDKLastError(QV_ERROR_NO_RESOURCE);
+    return false;
+}
+
 // The slot when its session has started. Otherwise -1, and the slot is free again.
 template <class Engine, class Session, class... Arguments>
 int StartInSlot(Engine& engine, int slot, int (Session::*start)(Arguments...), Arguments... arguments)
@@ -34,7 +43,7 @@ int QV_StartDownload(const char* url, const char* auth, const char* savePath, co
     return Guarded([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
-        if (downloads.CreateSession(&slot) != 0)
+        if (!MayStart() || downloads.CreateSession(&slot) != 0)
             return -1;
         return StartInSlot(downloads, slot, &CDownloadSession::StartDownload, url, auth, savePath, body);
     });
@@ -50,7 +59,7 @@ int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson
     return Guarded([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
-        if (downloads.CreateSession(&slot) != 0)
+        if (!MayStart() || downloads.CreateSession(&slot) != 0)
         {
             LOG_INFO("QV_StartCloudDownload AllocSession failed");
             return -1;
@@ -94,7 +103,7 @@ int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, 
     return Guarded([&] {
         CCloudUploadMgr& uploads = CCloudUploadMgr::GetInstance();
         int slot = -1;
-        if (uploads.CreateOrReclaimSession(&slot) != 0)
+        if (!MayStart() || uploads.CreateOrReclaimSession(&slot) != 0)
             return -1;
         return StartInSlot(uploads, slot, &CCloudUploadSession::StartCloudUpload, cloudServerJson,
                            cloudFileJson, data, length);

@@ -174,4 +174,17 @@ TEST_F(HttpDownload, ASlotIsTakenUntilTheHostStopsIt)
     EXPECT_EQ(QV_GetLastError(), QV_ERROR_JSON_PARSE);
     EXPECT_EQ(Start(url), 5);
 }
+
+TEST_F(HttpDownload, AHandlerThatKeepsStartingDownloadsLeavesNoneBehindTheLibrary)
+{
+    const LoopbackPort refusing;
+    const std::string url = "http://" + refusing.Address();
+    host.OnMessage([this, url](const Message& message) {
+        if (message.type == QV_MSG_DOWNLOAD_ENDED)
+            EXPECT_EQ(Start(url), -1);
+    });
+    Start(url);
+    host.Finish();
+    EXPECT_EQ(host.Received(QV_MSG_DOWNLOAD_ENDED).size(), 2u);
+}
 } // namespace
