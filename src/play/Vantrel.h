@@ -213,6 +213,8 @@ private:
     void PrepareStream(BusinessType type, bool noWindow, const std::string& key);
     int OpenStreamPlayer(const StreamHeader& header);
     void BeginPlaying();
+    // Closes the stream that the session still has, if any, without stopping its play. For the task thread.
+    void AbandonStream();
     // Also the side stream of a switch. The reconnect thread may call it beside the task thread.
     void CloseStream();
 
@@ -221,6 +223,7 @@ private:
     // The play ends itself. False when a stop is under way: that one stands, and so does the play behind it.
     bool StopOwnPlay();
     void InterruptPlay() REQUIRES(m_RequestLock);
+    void ForgetPreviewParam() REQUIRES(m_RequestLock);
     void TaskStopPlay_V17();
     void TaskStopPlay();
     void EndPlay();
@@ -383,7 +386,7 @@ private:
     WPX_Condition m_StopRequested;
     std::atomic<bool> m_bPlayStopping = false; // from a stop request until its task has run
     std::atomic<PlayRoad> m_iPlayRoad = PlayRoad::Url;
-    WPX_Event m_bStopInput; // set while a stop task runs; ends every wait for the player
+    WPX_Event m_bStopInput; // set while the task thread ends a stream; ends every wait for the player
 
     mutable WPX_Mutex m_StateLock;
     // The first V17 request since the last stop: what a reconnect and the reports go by.

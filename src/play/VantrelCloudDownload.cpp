@@ -110,8 +110,7 @@ bool CVantrel::StartGetCloudStreamEx(const CloudPlayParam& param)
 void CVantrel::CloseDownload()
 {
     m_StreamTrans.SetExternalClose(true);
-    StopPlaybackControl(); // of a play that the host has not stopped first
-    CloseStream();
+    AbandonStream();
 }
 
 void CVantrel::TaskStopDownload()

@@ -46,6 +46,7 @@ int CVantrel::PlayFile(const char* path, unsigned startMs, void* window, const c
     auto task = std::make_unique<UrlPlayTask>(
         UrlPlayTask{.window = window, .fileName = path, .startPositionMs = startMs, .key = TextOrEmpty(key)});
     WPX_Guard guard(&m_RequestLock);
+    ForgetPreviewParam(); // a file ends the camera's play, and later itself, with no stop request
     TaskQueue().AddTask(std::move(task), TaskType::PlayFile);
     return 0;
 }

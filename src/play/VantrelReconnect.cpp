@@ -3,6 +3,7 @@
 
 #include "core/LastError.h"
 #include "core/Log.h"
+#include "core/MaskedUrl.h"
 
 namespace {
 constexpr int kMaxTries = 4;
@@ -91,7 +92,7 @@ void CVantrel::RestartV17Play()
 void CVantrel::RestartUrlPlay()
 {
     const UrlPlayTask play = CurrentUrlPlay();
-    const std::string url = Masked(play.url);
+    const std::string url = MaskedUrl(play.url);
     const auto kind = m_StreamTrans.ShouldFallBackToRelay() ? UrlStreamKind::Relay : UrlStreamKind::Automatic;
     LOG_INFO("Start reconnect, url:%s\n", url.c_str());
     if (StartPlay(play.url.c_str(), play.authentication.c_str(), static_cast<int>(play.linkMode), m_hPlayWnd,

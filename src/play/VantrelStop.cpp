@@ -47,7 +47,12 @@ void CVantrel::InterruptPlay()
     m_bDownloadStopping = false;
     m_StreamTrans.setStopGetStream();
     m_SwitchDriver.Cancel();
+    ForgetPreviewParam();
+}
 
+// At the request, not in its task: by then they may be those of the next play.
+void CVantrel::ForgetPreviewParam()
+{
     SaveSoundState();
     WPX_Guard guard(&m_StateLock);
     m_PreviewParamV17.reset();

@@ -57,9 +57,7 @@ StrategyInput SurveyRoutes(PreviewParamV17& task, bool preConnected)
 // queued while the last stream still delivers.
 void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string& key)
 {
-    StopPlaybackControl();
-    if (m_StreamTrans.IsGetStreaming() || m_bPlaying)
-        CloseStream();
+    AbandonStream();
     {
         WPX_Guard guard(&m_StateLock);
         m_szKey = key;
@@ -75,6 +73,16 @@ void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string
     m_StreamTrans.SetBusinessType(type);
     m_StreamTrans.SetNoWindow(noWindow);
     m_StreamTrans.SetSessionInfo(m_iPlayID, SessionId());
+}
+
+// Its thread may be waiting for the player to show the rest, and would then stop whatever plays next.
+void CVantrel::AbandonStream()
+{
+    m_bStopInput.Set();
+    StopPlaybackControl();
+    if (m_StreamTrans.GetStreamBase() || m_StreamTrans.IsGetStreaming() || m_bPlaying)
+        CloseStream();
+    m_bStopInput.Reset();
 }
 
 void CVantrel::CloseStream()

@@ -87,6 +87,23 @@ TEST_F(LocalFile, IsPositionedAndSteered)
                                           QV_MSG_FILE_ENDED, QV_MSG_PLAY_STOPPED));
 }
 
+TEST_F(LocalFile, EndsAPreviewOfWhichNothingIsLeftForTheNextOne)
+{
+    const cameras::TestCamera first;
+    cameras::TestCamera second({.routes = {Route::Direct}});
+    host.PlayAndAwait(first, {.window = kOffScreenWindow});
+    Play(MakeClip(folder / "short.mp4", {.frames = 3}));
+    host.Await(QV_MSG_PLAY_STOPPED);
+    host.Await(QV_MSG_FILE_ENDED);
+    host.Await(QV_MSG_PLAY_STOPPED);
+
+    host.PlayAndAwait(second, {.window = kOffScreenWindow, .route = QV_ROUTE_DIRECT});
+    second.Cut(Route::Direct);
+    host.Await(QV_MSG_PLAY_STARTED);
+    EXPECT_EQ(second.Links(Route::Direct), 1);
+    EXPECT_EQ(first.Links(Route::Relay), 0);
+}
+
 TEST_F(LocalFile, TheNextFileCanBeAskedForAtTheEndOfTheLast)
 {
     const std::string path = MakeClip(folder / "short.mp4", {.frames = 3});

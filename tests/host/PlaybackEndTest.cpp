@@ -1,5 +1,4 @@
-#include "host/Host.h"
-#include "support/Waiting.h"
+#include "host/RecordedPlay.h"
 
 #include <corva.h>
 
@@ -33,6 +32,43 @@ TEST_F(PlaybackEnd, AnEndMarkLongBeforeTheEndOfTheRangeIsAnEarlyEnd)
     }));
     host.Await(QV_MSG_PLAY_STOPPED);
     EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_ENDED_EARLY).size(), 1u);
+    EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_ENDED).empty());
+}
+
+TEST_F(PlaybackEnd, AnEndMarkOnceTheEndOfTheRangeWasShownTellsThatTime)
+{
+    // Beyond the range, so that the camera's own final mark is far away.
+    Play(At(30).c_str());
+    ASSERT_EQ(QV_Seek(host.Session(), At(30).c_str(), kRecording.stop.c_str()), 0);
+    ASSERT_TRUE(Reaches(host.Session(), 30));
+    camera.Silence(Route::Direct);
+    ASSERT_TRUE(Eventually([&] {
+        camera.Inject(Route::Direct, CORVA_DATA_END);
+        return !host.Received(QV_MSG_PLAYBACK_ENDED).empty();
+    }));
+
+    std::tm end{.tm_sec = 30, .tm_hour = 10, .tm_mday = 5, .tm_year = 2024 - 1900, .tm_isdst = -1};
+    EXPECT_EQ(host.Await(QV_MSG_PLAYBACK_ENDED).AsJson()["LastOSDTime"].asInt64(), std::mktime(&end));
+    host.Await(QV_MSG_PLAY_STOPPED);
+}
+
+TEST_F(PlaybackEnd, OneThatHasArrivedWholeNeitherHoldsUpNorEndsWhatReplacesIt)
+{
+    const cameras::TestCamera fast(
+        {.routes = {Route::Direct}, .recordings = {kRecording}, .playbackPace = 0});
+    const auto receiveWhole = [&] {
+        const size_t marks = host.Stream().Count(QV_DATA_FINAL_END);
+        host.PlayAndAwait(fast, {.window = kOffScreenWindow,
+                                 .type = QV_PLAY_PLAYBACK,
+                                 .range = kRecording,
+                                 .route = QV_ROUTE_DIRECT});
+        host.Stream().Await(QV_DATA_FINAL_END, marks + 1);
+    };
+    receiveWhole();
+    receiveWhole();
+    QV_StartDownloadCloudFile_V17(host.Session(), CloudServerJson().c_str(),
+                                  CloudFileJson(camera, {At(0), At(1)}).c_str());
+    host.Await(QV_MSG_DOWNLOAD_ENDED);
     EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_ENDED).empty());
 }
 
