@@ -12,11 +12,16 @@ using cameras::TestCamera;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// Worked out before the library runs: the thread sanitizer cannot see the lock inside mktime.
+const int64_t kTenOClock = [] {
+    std::tm time{.tm_hour = 10, .tm_mday = 5, .tm_year = 124, .tm_isdst = -1};
+    return mktime(&time);
+}();
+
 // Times are seconds after ten o'clock of one day.
 int64_t Epoch(int second)
 {
-    std::tm time{.tm_sec = second, .tm_hour = 10, .tm_mday = 5, .tm_year = 124, .tm_isdst = -1};
-    return mktime(&time);
+    return kTenOClock + second;
 }
 
 std::string TimeText(int second)
