@@ -16,11 +16,14 @@
 // The payload of a picture begins with its stamp (Stamp.h). Encryption covers what follows the stamp, so a
 // stream can be split and timed without its key.
 //
-// In RTP a pack is cut into packets, the last with the marker bit. A header extension gives each packet's
-// length, which lets packets be told apart in a stream that was cut at any byte.
+// In RTP a pack is cut into packets, all full but the last, which has the marker bit. A header extension
+// gives each packet's length, which lets packets be told apart in a stream that was cut at any byte.
 namespace streamformat::layout {
 
 constexpr size_t kMaxFrameSize = size_t{8} << 20;
+constexpr size_t kMaxPesPayload = 65000;
+// In one pack: its PES packets, of which all but the last are full, and the three others.
+constexpr size_t kMaxPackets = kMaxFrameSize / kMaxPesPayload + 4;
 
 constexpr std::array<uint8_t, 3> kStartPrefix = {0, 0, 1};
 constexpr std::array<uint8_t, 4> kUnitStart = {0, 0, 0, 1}; // of a NAL unit
@@ -34,6 +37,9 @@ constexpr uint8_t kVideoId = 0xE0;
 constexpr std::array<uint8_t, 4> kPackStart = {0, 0, 1, kPackId};
 constexpr std::array<uint8_t, 8> kEndMark = {0, 0, 1, kPaddingId, 0, 2, 0xFF, 0xFF};
 constexpr size_t kPackHeaderSize = 14;
+constexpr uint32_t kMuxRate = 250000; // in units of 50 bytes a second
+// The last four bytes of every pack header: the rate, its markers, and no stuffing.
+constexpr uint32_t kPackHeaderTail = (kMuxRate << 2 | 3) << 8 | 0xF8;
 
 // Every packet in a pack begins with the prefix, its id and the length of the rest. A PES packet goes on
 // with two bytes of flags and the length of its optional fields.

@@ -38,7 +38,9 @@ Found WalkPack(Bytes bytes, size_t& size, Visitor visit)
     if (!MayStartWith(bytes, kPackStart))
         return Found::Garbage;
 
-    for (size = kPackHeaderSize; size <= kMaxFrameSize;)
+    // Without the count, bytes full of false starts would each be followed for megabytes.
+    size = kPackHeaderSize;
+    for (size_t count = 0; count < kMaxPackets && size <= kMaxFrameSize; ++count)
     {
         if (bytes.size() < size + kEndMark.size())
             return Found::TooFewBytes;
@@ -99,8 +101,15 @@ Found FindPack(Bytes bytes, Packet& packet)
     return labelled ? Found::Frame : Found::Garbage;
 }
 
+bool StartsWithPackHeader(Bytes bytes)
+{
+    return bytes.size() >= kPackHeaderSize && StartsWith(bytes, kPackStart) &&
+           ReadBigEndian(bytes.first(kPackHeaderSize).last(sizeof(kPackHeaderTail))) == kPackHeaderTail;
+}
+
 // Walks the RTP packets of the frame at the front of `bytes`. Calls `visit(payload)` for each, and sets
-// `size` to that of them all.
+// `size` to that of them all. It gives up at a short packet and at the start of another frame, so that no two
+// walks go over the same packets.
 template <typename Visitor>
 Found WalkRtp(Bytes bytes, size_t& size, Visitor visit)
 {
@@ -117,10 +126,14 @@ Found WalkRtp(Bytes bytes, size_t& size, Visitor visit)
             return Found::Garbage;
         if (payload.size() < length)
             return Found::TooFewBytes;
+        const bool isLast = (packet[1] & kRtpMarker) != 0;
+        if (StartsWithPackHeader(payload.first(length)) != (size == 0) ||
+            (!isLast && length < kRtpMaxPayload))
+            return Found::Garbage;
 
         visit(payload.first(length));
         size += kRtpHeaderSize + length;
-        if (packet[1] & kRtpMarker)
+        if (isLast)
             return Found::Frame;
     }
     return Found::Garbage;

@@ -8,8 +8,6 @@ namespace {
 
 using namespace layout;
 
-constexpr size_t kMaxPesPayload = 65000;
-constexpr uint32_t kMuxRate = 250000; // in units of 50 bytes a second
 constexpr uint8_t kStreamTypeH264 = 0x1B;
 constexpr uint8_t kStreamTypeMpegAudio = 0x03;
 constexpr uint8_t kPesMarker = 0x80;
@@ -40,8 +38,7 @@ void AppendPackHeader(Buffer& out, uint64_t ticks)
 {
     Append(out, kPackStart);
     AppendBigEndian(out, uint64_t{1} << 46 | WithMarkers(ticks) << 10 | 1, 6);
-    AppendBigEndian(out, kMuxRate << 2 | 3, 3);
-    out.push_back(0xF8); // no stuffing
+    AppendBigEndian(out, kPackHeaderTail, sizeof(kPackHeaderTail));
 }
 
 void AppendSystemHeader(Buffer& out, bool withAudio)

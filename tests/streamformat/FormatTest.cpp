@@ -1,3 +1,4 @@
+#include "streamformat/Layout.h"
 #include "streamformat/Reader.h"
 #include "streamformat/Timeline.h"
 #include "streamformat/Writer.h"
@@ -82,6 +83,33 @@ TEST_P(EachForm, DamageCostsOnlyTheFrameThatItHits)
             numbers.push_back(frame.number);
         }
         ASSERT_EQ(numbers.size(), 28) << cut;
+    }
+}
+
+// Each start leads on through all those after it. Followed to their ends, they would hold a thread for hours.
+TEST(Format, MegabytesOfFalseStartsDoNotHoldUpTheNextFrame)
+{
+    const Frame frame = RandomFrame(FrameKind::Delta, 1, 3000);
+    for (const Packaging packaging : {Packaging::Ps, Packaging::Rtp})
+    {
+        Writer writer({}, packaging);
+        const Bytes sound = writer.Write(frame);
+        const bool bare = packaging == Packaging::Ps;
+
+        // A pack header inside a system header, or an RTP packet that holds nothing but a pack header.
+        Buffer start = bare ? Buffer{0, 0, 1, layout::kSystemHeaderId, 0, layout::kPackHeaderSize} : Buffer{};
+        layout::Append(start, sound.first(layout::kPackHeaderSize + (bare ? 0 : layout::kRtpHeaderSize)));
+        if (!bare)
+        {
+            start[layout::kRtpHeaderSize - 2] = 0;
+            start[layout::kRtpHeaderSize - 1] = layout::kPackHeaderSize;
+        }
+
+        Reader reader;
+        while (reader.Buffered() < layout::kMaxFrameSize / 2)
+            reader.Feed(start);
+        reader.Feed(sound);
+        EXPECT_EQ(reader.Next().value().frame.number, frame.number);
     }
 }
 
