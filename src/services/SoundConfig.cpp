@@ -8,6 +8,17 @@
 #include <algorithm>
 
 namespace {
+// The file is saved as it was loaded, but indented: its size would grow with the square of its depth.
+bool IsShallow(pugi::xml_node document)
+{
+    constexpr int kDeepestNesting = 16;
+    struct Walker : pugi::xml_tree_walker
+    {
+        bool for_each(pugi::xml_node&) override { return depth() < kDeepestNesting; }
+    } walker;
+    return document.traverse(walker);
+}
+
 bool HasAttribute(pugi::xml_node node, const char* name, std::string_view value)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
@@ -61,7 +72,8 @@ void SoundConfig::LoadLocalSoundConfig()
     WPX_Guard guard(&m_lock);
     m_document = std::make_unique<pugi::xml_document>();
     if (!m_document->load_string(ReadFileToString(m_strPath).c_str(),
-                                 pugi::parse_default | pugi::parse_declaration))
+                                 pugi::parse_default | pugi::parse_declaration) ||
+        !IsShallow(*m_document))
     {
         LOG_INFO("voice config file load failed from disk! %s", m_strPath.c_str());
         StartXmlDocument(*m_document);

@@ -45,6 +45,21 @@ TEST(Settings, EachPasswordSettingIsOptional)
     EXPECT_THAT(other, testing::FieldsAre(testing::_, "3", "admin", "80716"));
 }
 
+TEST(SoundSettings, ADeeplyNestedFileCountsAsDamagedInsteadOfSwelling)
+{
+    const Settings settings{.userFolder = MakeTempFolder()};
+    const std::string path = settings.userFolder + "/soundconfig.xml";
+    std::string nested;
+    for (int depth = 0; depth < 1000; ++depth)
+        nested = "<a>" + nested + "</a>";
+    WriteFile(path, nested);
+
+    SoundConfig sound(settings);
+    sound.LoadLocalSoundConfig();
+    EXPECT_EQ(sound.SaveLocalSoundConfig(), 0);
+    EXPECT_LT(ReadFile(path).size(), nested.size());
+}
+
 TEST(SoundSettings, TheLastChoiceForEachChannelSurvivesARestart)
 {
     const Settings settings{.userFolder = MakeTempFolder()};
