@@ -1,4 +1,5 @@
 #include "support/Folders.h"
+#include "support/PrivateHome.h"
 
 #include <gmock/gmock.h>
 
@@ -12,18 +13,13 @@ int main(int argc, char** argv)
     if (getenv("VANTREL_TEST_HOME"))
         return RUN_ALL_TESTS();
 
-    std::string home = std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX";
-    if (!mkdtemp(home.data()))
+    if (!EnterPrivateHome())
         return EXIT_FAILURE;
-    for (const char* name :
-         {"VANTREL_TEST_HOME", "HOME", "USERPROFILE", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(name, home.c_str(), 1);
-    unsetenv("DISPLAY");
 
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     if (result == 0)
-        std::filesystem::remove_all(home, ignored);
+        std::filesystem::remove_all(HomeFolder(), ignored);
     else
         printf("The log is %s\n", LogFilePath().c_str());
     return result;
