@@ -118,7 +118,6 @@ void StopBackgroundWork()
     CDevInfoMgr::GetInstance().StopCheck();
     CStunInfoMgr::GetInstance().StopDetection();
     CTokenMgr::GetInstance().WaitForRefill();
-    CMessageCallBack::GetInstance().Teardown();
 }
 
 int Finish()
@@ -127,15 +126,19 @@ int Finish()
         return -1;
 
     // Nothing may be inside a sibling library when it is unloaded, the message handler included. That handler
-    // can start new work while it gets the last messages, hence the second round.
+    // can start new work while it gets the last messages. The second round ends that work without a message,
+    // since the handler could answer each one with another start.
+    CMessageCallBack& messages = CMessageCallBack::GetInstance();
     SessionManager().Finish();
     StopBackgroundWork();
+    messages.SetRefusing(true);
+    messages.Teardown();
     StopBackgroundWork();
 
     Keycurve_FiniLib();
     SoundConfig::GetInstance().SaveLocalSoundConfig();
     UnloadUnits();
-    CMessageCallBack::GetInstance().Teardown();
+    messages.SetRefusing(false);
     SessionManager().AllowSessions();
     g_started = false;
 

@@ -41,6 +41,12 @@ int CMessageCallBack::Teardown()
     }
 }
 
+void CMessageCallBack::SetRefusing(bool refusing)
+{
+    WPX_Guard guard(&m_msgLock);
+    m_refusing = refusing;
+}
+
 int CMessageCallBack::CallBackMessage(int session, int type, int error, const char* text, bool enable)
 {
     if (!m_handler.Get())
@@ -54,6 +60,8 @@ int CMessageCallBack::CallBackMessage(int session, int type, int error, const ch
         LOG_INFO("ThreadPool Work");
 
         WPX_Guard guard(&m_msgLock);
+        if (m_refusing)
+            return -1;
         if (!m_pool)
         {
             LOG_INFO("ThreadPoolCreate");

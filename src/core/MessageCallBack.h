@@ -22,8 +22,11 @@ public:
     // Delivers what is pending and destroys the pool. Not to be called by the handler.
     int Teardown();
 
+    // While it refuses, a new message is dropped, and those posted before are still delivered.
+    void SetRefusing(bool refusing);
+
     // Copies the text (null counts as empty) and returns at once; creates the pool when there is none.
-    // -1 without a handler; 0 without posting when `enable` is false.
+    // -1 without a handler or while refusing; 0 without posting when `enable` is false.
     int CallBackMessage(int session, int type, int error, const char* text, bool enable = true);
 
 private:
@@ -33,6 +36,7 @@ private:
     CHostCallback<MessageHandlerFunc> m_handler;
     WPX_Mutex m_msgLock;
     WPX_POOL_T* m_pool GUARDED_BY(m_msgLock) = nullptr;
+    bool m_refusing GUARDED_BY(m_msgLock) = false;
 };
 
 // Posts a message through the process-wide dispatcher.

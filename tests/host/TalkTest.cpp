@@ -293,6 +293,23 @@ TEST_F(Talk, AStopFromItsOwnCallbackDoesNotWaitForItself)
 }
 
 // The test runs twice, as the first process and as the second; files tell each how far the other has come.
+TEST_F(Talk, DoesNotOutliveTheLibraryThoughTheHandlerRestartsItAtEveryStop)
+{
+    ASSERT_EQ(Start(), 0);
+    host.Await(QV_MSG_TALK_STARTED);
+    host.OnMessage([&](const Message& message) {
+        if (message.type != QV_MSG_TALK_STOPPED)
+            return;
+        EXPECT_TRUE(Eventually([&] { return Start() != -1; })); // until the id is free
+        EXPECT_TRUE(camera.AwaitLinks(Route::Talk, 1));
+    });
+
+    host.Finish();
+    host.OnMessage({});
+    EXPECT_GE(camera.Count(Route::Talk), 2);
+    EXPECT_EQ(camera.Links(Route::Talk), 0);
+}
+
 TEST_F(Talk, IsRefusedToASecondProcessWhileItRuns)
 {
     const auto reached = [](const char* step) { return fs::exists(HomeFolder() / step); };
