@@ -174,6 +174,12 @@ void TestCamera::Notify(Route route, uint32_t message, uint32_t error)
         link->Inject({.kind = Event::Message, .type = message, .error = error});
 }
 
+void TestCamera::NotifyStage(Route route, uint32_t step)
+{
+    for (const auto& link : m_camera->Links(route))
+        link->Inject({.kind = Event::Stage, .type = step});
+}
+
 void TestCamera::ExpireCode()
 {
     m_camera->ExpireCode();

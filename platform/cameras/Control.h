@@ -105,6 +105,8 @@ public:
     // Hands their message callbacks a CorvaMessage with an error. A talk gets the error alone, and with
     // Route::PreConnected the pre-connections get it as their status when the message is 0.
     void Notify(Route route, uint32_t message, uint32_t error);
+    // Hands them a CORVA_MSG_STAGE for that step.
+    void NotifyStage(Route route, uint32_t step);
 
     // The operation code in use is refused from now on, with CORVA_ERROR_CODE_EXPIRED.
     void ExpireCode();

@@ -78,6 +78,31 @@ TEST(Report, OfADownloadNeedsAPlaybackReport)
     EXPECT_EQ(fill() + reports.GetStatJson(), "");
 }
 
+TEST(Report, KeepsTheValuesOfItsOwnKindWithoutWritingThem)
+{
+    CStatisticsMgr reports;
+    const auto fillChangesNoText = [&](ReportKind kind) {
+        reports.Init(kind);
+        const std::string before = reports.GetStatJson();
+        reports.SetRealPlayStartType(4);
+        reports.SetRealPlayClientNatType(3);
+        reports.SetRealPlayDevNatType(2);
+        reports.SetRealPlayAttempt(1);
+        reports.SetPlayBackStartType(5);
+        reports.SetPlayBackRange(10, 20);
+        return reports.GetStatJson() == before;
+    };
+    EXPECT_TRUE(fillChangesNoText(ReportKind::Live));
+    const CPlayRealStat& live = *reports.LiveReport();
+    EXPECT_THAT((std::array{live.startType, live.clientNatType, live.devNatType, live.attempt}),
+                ElementsAre(4, 3, 2, 1));
+
+    EXPECT_TRUE(fillChangesNoText(ReportKind::PlayBack));
+    CPlayBackStat& playback = *reports.PlayBackReport();
+    playback.SetRangeList({{playback.range, {30, 40}}});
+    EXPECT_THAT(playback.rangeList, ElementsAre("10-20", "30-40"));
+}
+
 TEST(Report, OfAPreConnectionBlamesTheFirstFailedStageAfterTheFirst)
 {
     CPreConnStat punching;

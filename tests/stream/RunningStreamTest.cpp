@@ -32,11 +32,14 @@ TEST(RunningStream, PassesOnTheNoticesOfADirectLink)
     scene.camera.Notify(Route::Direct, CORVA_MSG_STREAM_ERROR, 960);
     scene.camera.Notify(Route::Direct, 10020, 7);
     scene.camera.Notify(Route::Direct, 10030, 8);
+    scene.camera.NotifyStage(Route::Direct, 12);
+    scene.camera.NotifyStage(Route::Direct, 13);
     scene.camera.Cut(Route::Direct);
 
     ASSERT_TRUE(Eventually(
-        [&] { return scene.receiver.Count(StreamStatus::Failure) && scene.Messages().size() >= 3; }));
-    EXPECT_THAT(scene.Messages(), UnorderedElementsAre(Message{0, 10960}, Message{115, 7}, Message{100, 8}));
+        [&] { return scene.receiver.Count(StreamStatus::Failure) && scene.Messages().size() >= 4; }));
+    EXPECT_THAT(scene.Messages(),
+                UnorderedElementsAre(Message{0, 10960}, Message{115, 7}, Message{100, 8}, Message{106, 0}));
     EXPECT_THAT(scene.receiver.Packets().back(),
                 testing::FieldsAre(StreamStatus::Failure, StreamWay::None, QV_DATA_HEADER, 0));
 }

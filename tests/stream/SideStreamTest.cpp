@@ -49,6 +49,17 @@ TEST_P(SideStream, RenewsItsCredentialsRunsBesideTheMainStreamAndEndsWithIt)
     EXPECT_TRUE(scene.camera.IsPreConnected());
 }
 
+TEST_P(SideStream, IsTriedAgainAsOftenAsItsTransportAllows)
+{
+    scene.camera.FailNext(route,
+                          route == Route::Proxy ? int{QUENTA_ERROR_PROXY_REFUSED}
+                                                : QV_ERROR_CAS_203 - int{QV_ERROR_BASE_CAS},
+                          kAlways);
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(scene.camera.Count(route), route == Route::Proxy ? 3 : route == Route::PreConnected ? 2 : 1);
+    EXPECT_EQ(scene.camera.Links(Route::Relay), 1);
+}
+
 TEST_P(SideStream, LeavesNothingOpenWhenItStaysSilentOrIsStopped)
 {
     for (const bool stop : {false, true})

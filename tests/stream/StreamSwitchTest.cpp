@@ -198,6 +198,25 @@ TEST(StreamSwitch, QueuesTheNewRouteBehindARelayPacketThatIsBeingPlayed)
     EXPECT_TRUE(play.HasPlayedUntil(2s));
 }
 
+TEST(StreamSwitch, FindsNoMeetingFrameAmongImplausibleDates)
+{
+    ScriptedSwitch play;
+    auto& getPacket = ParsivoUnit::GetInstance().GetParsivoAPI().QORANA_GetOnePacketEx;
+    static const auto real = getPacket.Get();
+    getPacket.Set([](void* handle, QORANA_PacketInfo* packet) {
+        const auto result = real(handle, packet);
+        packet->dwMonth = 13;
+        return result;
+    });
+    EXPECT_EQ(play.Run(1040ms, 3s, 120ms), SwitchStatus::Initial);
+    EXPECT_EQ(play.buffer.CompareLastVTDUTimeAndFirstP2PTime(), SwitchStatus::Initial);
+    getPacket.Set(real);
+
+    play.buffer.UploadAllVTDUBufferedPackets();
+    play.relay.SendUntil(4s);
+    EXPECT_TRUE(play.HasPlayedUntil(4s));
+}
+
 TEST(StreamSwitch, ReturnsToTheRelayWithoutALossWhenTheNewRouteStalls)
 {
     ScriptedSwitch play;

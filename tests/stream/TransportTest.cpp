@@ -1,7 +1,9 @@
 // What each transport asks of its client, and what it reports.
 #include "StreamFixture.h"
 
+#include "services/TokenMgr.h"
 #include "stream/StreamDirectConn.h"
+#include "stream/StreamViaVtdu.h"
 #include "support/LogCapture.h"
 #include "units/GetHDSignUnitMgr.h"
 
@@ -89,6 +91,39 @@ TEST(RelayTransport, AsksForTheTokenOfTheChannelTextWhereThatIsANumber)
     }
 }
 
+TEST(RelayTransport, EncryptsTheKindsOfStreamThatTheDeviceLists)
+{
+    for (const bool playback : {false, true})
+    {
+        Scene scene;
+        scene.task.device.SupportECDH = "2,3";
+        scene.task.server.PublicKey = "a2V5";
+        scene.task.server.PublicKeyVer = 7;
+        if (playback)
+            scene.MakePlayback();
+        ASSERT_EQ(scene.Open(StreamMethod::Relay), 0);
+        const cameras::Request request = scene.camera.Last(Route::Relay);
+        EXPECT_EQ(request["publicKey"] + request["keyVersion"], playback ? "key7" : "");
+    }
+}
+
+TEST(RelayTransport, MovesToTheBackupAddressWhenItHasOne)
+{
+    Scene scene;
+    CStreamViaVtdu relay;
+    StreamRequest request{StreamOpenParam(scene.task, StreamMethod::Relay)};
+    request.DeviceParam()->server.vtmBackUpIp = "10.0.9.9";
+    scene.camera.FailNext(Route::Relay, QUENTA_ERROR_OFFLINE, kAlways);
+    for (const auto& [port, server] : {std::pair{0, "10.0.0.1:8554"}, {9, "10.0.9.9:9"}})
+    {
+        request.DeviceParam()->server.vtmBackUpPort = port;
+        const int session = relay.CreateSession(nullptr, nullptr, nullptr);
+        EXPECT_EQ(relay.ReGetStreamOfVTmExpire(session, request), QV_ERROR_RELAY_5404);
+        EXPECT_EQ(scene.camera.Last(Route::Relay)["server"], server);
+        relay.DestroySession(session);
+    }
+}
+
 TEST(RelayTransport, TellsWhetherTheProxyIsWorthAnotherTry)
 {
     Scene scene({.routes = {Route::Relay}});
@@ -125,6 +160,49 @@ TEST(Transports, FetchAProxyTokenOnlyWhereTheProxyMayBeUsed)
     param.playStreamType = QV_ROUTE_RELAY_ONLY;
     ASSERT_EQ(CStreamBase::GetToken(param, cost), 0);
     EXPECT_EQ(param.streamToken + ' ' + param.proxyToken, "token-1-5 ");
+}
+
+TEST(Transports, UseNoTokenOfMoreThan1024Characters)
+{
+    Scene scene;
+    CTokenMgr& tokens = CTokenMgr::GetInstance();
+    tokens.SetTokenCallBack(
+        [](const char*, int, char* out, void*) {
+            const std::string longest(1024, 't');
+            snprintf(out, QV_TOKEN_ANSWER_SIZE, R"({"tokenArray":["%s","%st"]})", longest.c_str(),
+                     longest.c_str());
+            return 0;
+        },
+        nullptr);
+    scene.task.device.useProxyVTDU = 1;
+    StreamOpenParam param(scene.task, StreamMethod::Direct);
+    uint32_t cost = 0;
+    EXPECT_EQ(CStreamBase::GetToken(param, cost), 0);
+    EXPECT_EQ(param.streamToken.size(), 1024);
+    EXPECT_EQ(param.proxyToken, "NULL");
+
+    tokens.WaitForRefill();
+    tokens.SetTokenCallBack(nullptr, nullptr);
+    tokens.ClearTokens();
+}
+
+TEST(DirectTransport, OpensAReverseLinkAndBlamesTheOperationCodeBeforeTheStart)
+{
+    Scene scene;
+    std::vector<int> errors;
+    scene.front.SetPlayFailedCallBack([&](DirectKind, int, const std::string&) {
+        std::string detail;
+        scene.front.GetStreamBase()->GetErrorInfo(errors.emplace_back(), detail);
+    });
+    scene.camera.FailNext(Call::OperationCode, CORVA_ERROR_USER_RIGHTS);
+    EXPECT_EQ(scene.Open(StreamMethod::Direct), -1);
+    scene.camera.FailNext(Route::Direct, CORVA_ERROR_NO_RESOURCE);
+    EXPECT_EQ(scene.Open(StreamMethod::Direct), -1);
+    EXPECT_THAT(errors, ElementsAre(QV_ERROR_CAS_USER_RIGHTS, QV_ERROR_CAS_NO_STREAM_RESOURCE));
+
+    ASSERT_EQ(scene.Open(StreamMethod::ReverseDirect), 0);
+    EXPECT_EQ(scene.camera.Last(scene.camera.Attempts().back())["linkType"], "5");
+    EXPECT_EQ(scene.receiver.Packets().front().way, StreamWay::P2P);
 }
 
 TEST(DirectTransport, DescribesTheDeviceAndReportsTheStagesOfP2POnly)
@@ -258,6 +336,10 @@ TEST(Controls, ReachTheCameraOnEveryRoute)
         EXPECT_EQ(scene.camera.Last(Call::Seek)["begin"], "20240105T100040Z");
         EXPECT_NE(front.Seek("20250105T100040Z", "20250105T100050Z", ""), 0);
         EXPECT_EQ(front.Seek(nullptr, kRecordingStop, ""), -1);
+
+        EXPECT_EQ(front.Pause(), 0);
+        EXPECT_EQ(front.Play(kRecordingStart, kRecordingStop, 1), 0);
+        EXPECT_TRUE(front.IsGetStreaming());
     }
 }
 } // namespace

@@ -4,8 +4,11 @@
 #include "core/LastError.h"
 #include "support/Folders.h"
 #include "support/LogCapture.h"
+#include "units/CorvaUnitMgr.h"
 #include "units/GetHDSignUnitMgr.h"
 #include "units/LibPaths.h"
+#include "units/NatprobeUnitMgr.h"
+#include "units/VocraUnitMgr.h"
 
 #include <gmock/gmock.h>
 
@@ -91,6 +94,23 @@ TEST(Unit, AFailedLoadOrInitialisationLeavesNothingLoaded)
     EXPECT_CALL(unit, Initialize).WillOnce(testing::Return(false));
     EXPECT_FALSE(unit.Load(GetGetHDSignLibPath().c_str()));
     EXPECT_FALSE(unit.IsLoaded() || unit.api.HD_GetHDSign || unit.InitCount() != 0);
+}
+
+TEST(Unit, OfTheClientsThatRefuseToStartOnlyTheTalkClientStaysLoaded)
+{
+    CCorvaUnitMgr corva;
+    EXPECT_FALSE(corva.LoadCorvaUnitLib(REFUSING_CLIENTS) || corva.IsLoaded());
+
+    CNatprobeUnitMgr stun;
+    EXPECT_FALSE(stun.LoadNatprobeUnitLib(REFUSING_CLIENTS) || stun.IsLoaded());
+    EXPECT_EQ(GetSDKLastError(), QV_ERROR_STUN_INIT);
+    EXPECT_FALSE(stun.GetNatprobeAPI().Stun_Init);
+
+    CVocraUnitMgr talk;
+    EXPECT_TRUE(talk.LoadVocraUnitLib(REFUSING_CLIENTS) && talk.GetVocraAPI().VOCRACLN_InitLib);
+    EXPECT_EQ(GetSDKLastError(), QV_ERROR_TALK_INIT);
+    talk.UnloadVocraUnitLib();
+    EXPECT_EQ(GetSDKLastError(), QV_ERROR_INIT_FUNCTION_MISSING);
 }
 
 TEST(MachineSignature, IsStableAndFallsBackToWhatTheLibraryStillTells)

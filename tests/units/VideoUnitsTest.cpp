@@ -160,7 +160,10 @@ TEST_F(VideoUnits, TheEditorHasHandlesAndNothingElse)
     ASSERT_TRUE(editor.LoadMergixUnitLib(GetMergixLibPath().c_str()));
     void* handle = editor.CreateHandle();
     ASSERT_TRUE(handle);
+    EXPECT_EQ(editor.AddToMergeList(handle, "a", 0, 1), INT_MIN);
     EXPECT_EQ(editor.MergeFileInList(handle, "a"), INT_MIN);
+    editor.GetMergixAPI().MERGIX_ClearMergeList.Set([](void*) { return 5; });
+    EXPECT_EQ(editor.ClearMergeList(handle), 5);
     EXPECT_EQ(editor.Stop(handle), 0);
     EXPECT_EQ(editor.DestroyHandle(handle), 0);
 
