@@ -86,6 +86,7 @@
  *             SupportSeek2Playback; StreamAuthType (1 or 2: ask the authentication callback);
  *             CloseKeyAuth (not 0: use the key unchecked; a text here is an error)
  *   booleans  IsEncrypt (true), V3Playback, DirectPlayback_EndFlag
+ * streamBizUrl goes into the relay's options; when those exceed 128 characters, a play on the relay fails.
  *
  * The server description (serverJson)
  * -----------------------------------
@@ -192,11 +193,11 @@ typedef void (*EncTypeChangeFunc)(int session, void* user);
 /* Writes {"tokenArray": ["...", ...]} with about `count` one-use stream tokens into `out`
  * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result.
  * `clientSession` is the client id of the request that needs a token. Tokens are used for up to five hours.
- */
+ * The relay takes none of more than 255 characters. */
 typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, void* user);
 
 /* Writes one token for this device channel into `out` (QV_TK_TOKEN_SIZE) and returns 0. `businessType` is 4
- * for a live stream, 5 for a playback, 2 for a P2P download and 6 for a talk. */
+ * for a live stream, 5 for a playback or a download, and 6 for a talk. */
 typedef int (*GetTkTokenFunc)(const char* serial, int channel, int businessType, char* out, void* user);
 
 /* Returns 0 to allow a play of this device channel. */
@@ -228,8 +229,9 @@ typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, co
 QV_API int QV_InitLib(const char* libraryFolder);
 
 /* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
- * unloads the sibling libraries. Messages that were sent are delivered first. Callbacks, switches, tokens,
- * keys and caches stay, for a later QV_InitLib. Fails, with no code, when not started. */
+ * unloads the sibling libraries. Messages that were sent are delivered first; what the handler starts
+ * meanwhile is ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a
+ * later QV_InitLib. Fails, with no code, when not started. */
 QV_API int QV_FiniLib(void);
 
 /* Loads the key store's file, again on every call. Call it after QV_InitLib and before storing a key or a
@@ -302,10 +304,12 @@ QV_API int QV_GetSpecialInfo(void);
  *
  *     {"secret": {"data": "[1,2,3]", "saltIndex": 3, "version": 2}}
  *
- * A text that is no such object fails with QV_ERROR_XML_PARSE. */
+ * A text that is no such object fails with QV_ERROR_XML_PARSE. The cloud access client keeps the key, so set
+ * it after each QV_InitLib. */
 QV_API int QV_SetP2PV3ConfigInfo(const char* configJson);
 
-/* Hands the cloud access client its limit on P2P links between NAT types 3 and 4. Returns 0. */
+/* Hands the cloud access client its limit on P2P links between NAT types 3 and 4; call it after each
+ * QV_InitLib. Returns 0. */
 QV_API int QV_SetP2pNat34Limit(unsigned limit);
 
 /* ---- Sessions ---- */
@@ -919,7 +923,8 @@ enum
 QV_API int QV_CheckIsInLan(const char* ip, int port, const char* user, const char* password,
                            const char* serial, int timeoutMs);
 
-/* The same for a current device, whose operation code is fetched from the cloud access server first. */
+/* The same for a current device, whose operation code is fetched from the cloud access server first. Returns
+ * 0, or -1: with the cloud access error, or with a last error of 0 when another device has answered. */
 QV_API int QV_CheckIsInLanv17(const char* clientId, const char* serial, const char* deviceIp,
                               unsigned short devicePort, const char* casIp, int casPort);
 
@@ -949,7 +954,8 @@ typedef struct ClearCacheParam
     int32_t single; /* 1: only this serial; any other value: all devices */
 } ClearCacheParam;
 
-/* Forgets what a cache holds. */
+/* Forgets what a cache holds. Clearing QV_CACHE_DIRECT for all devices waits for a check under way. For
+ * QV_CACHE_REVERSE_DIRECT the result is the client's own, or -1 with no code when it is not loaded. */
 QV_API int QV_ClearDeviceCacheInfo(const ClearCacheParam* param);
 
 /* Writes the public address that the NAT detection has found into `out` (QV_IP_ADDRESS_SIZE). Fails with no
@@ -961,7 +967,8 @@ QV_API int QV_GetClientInternetIP(char* out);
 QV_API int QV_QueryClientInternetIP(const char* serverIp, int port, char* out, int* outPort);
 
 /* Writes {"HDSign":"...","ComputerName":"..."} into `out` (QV_HDSIGN_SIZE): the machine's signature, and its
- * name in Base64. NULL fails with no code. */
+ * name in Base64. Fails with QV_ERROR_FUNCTION_MISSING when the machine-signature library is not loaded, and
+ * with no code for NULL. */
 QV_API int QV_GetHDSign(char* out);
 
 #ifdef __cplusplus

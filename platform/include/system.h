@@ -71,7 +71,7 @@ enum class AdapterType : uint32_t
     Wireless = 71
 };
 
-struct AdapterAddress
+struct AdapterInfo
 {
     std::string address;
     std::string mask;
@@ -79,7 +79,7 @@ struct AdapterAddress
 };
 
 // Every IPv4 address of every network adapter that is up, the loopback aside. Empty on failure.
-PLATFORM_API std::vector<AdapterAddress> GetAdaptersInfo();
+PLATFORM_API std::vector<AdapterInfo> GetAdaptersInfo();
 
 // The word that all of the user's processes share which have loaded this library file. It starts at 0.
 PLATFORM_API std::atomic<int32_t>& GetSharedSectionWord();

@@ -25,14 +25,14 @@ AdapterType TypeOf(const ifaddrs& adapter)
 }
 } // namespace
 
-std::vector<AdapterAddress> GetAdaptersInfo()
+std::vector<AdapterInfo> GetAdaptersInfo()
 {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return {};
     const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owned(list, &freeifaddrs);
 
-    std::vector<AdapterAddress> addresses;
+    std::vector<AdapterInfo> addresses;
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
     {
         const bool usable = (entry->ifa_flags & IFF_UP) && !(entry->ifa_flags & IFF_LOOPBACK);

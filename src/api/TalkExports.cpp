@@ -68,7 +68,7 @@ int ListDevices(int (*list)(char*, int), char* buffer, int length)
 }
 
 template <class Operation>
-int UseVolume(int talkId, const char* verb, Operation operation)
+int UseVolume(int talkId, const char* failure, Operation operation)
 {
     return Guarded([&] {
         const auto talk = CVoiceTalkMgr::GetInstance().GetSession(talkId);
@@ -81,7 +81,7 @@ int UseVolume(int talkId, const char* verb, Operation operation)
         }
         const int result = operation(*talk);
         if (result < 0)
-            LOG_ERROR("%s voicetalk volume failed", verb);
+            LOG_ERROR("%s", failure);
         return result;
     });
 }
@@ -167,11 +167,12 @@ int QV_GetVoiceTalkPlay_V17(char* buffer, int length)
 
 int QV_setVoiceTalkVolume_V17(int talkId, int volume)
 {
-    return UseVolume(talkId, "set",
+    return UseVolume(talkId, "set voicetalk volume failed",
                      [&](const CVoiceTalkSession& talk) { return talk.setVoiceTalkVolume(volume); });
 }
 
 int QV_getVoiceTalkVolume_V17(int talkId)
 {
-    return UseVolume(talkId, "get", [](const CVoiceTalkSession& talk) { return talk.getVoiceTalkVolume(); });
+    return UseVolume(talkId, "get voicetalk volume failed",
+                     [](const CVoiceTalkSession& talk) { return talk.getVoiceTalkVolume(); });
 }

@@ -40,6 +40,9 @@ void LogCloudFile(const CloudServerInfo& server, const CloudFileInfo& file)
 std::optional<CloudPlayParam> MakeCloudDownload(const CloudServerInfo& server, const CloudFileInfo& file)
 {
     CloudPlayParam param = MakeCloudPlayParam(server, file, CloudRequestKind::Download);
+    // These two concern a replay only.
+    param.streamAuthType = 0;
+    param.busType = 0;
     if (ResolveCloudKey(param, file.CloseKeyAuth) == KeyResolution::Missing)
         return std::nullopt;
     return param;

@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "core/TimePrint.h"
 #include "params/JsonReader.h"
-#include "services/StunInfoMgr.h"
 
 #include <vantrel/errors.h>
 
@@ -40,6 +39,12 @@ CDevInfoMgr& CDevInfoMgr::GetInstance()
     return WPX_Immortal<CDevInfoMgr>();
 }
 
+CDevInfoMgr::~CDevInfoMgr()
+{
+    LOG_INFO("CDevInfoMgr::~CDevInfoMgr()");
+    StopCheck();
+}
+
 void CDevInfoMgr::SetDeviceSwitchCallBack(DeviceSwitchFunc callback)
 {
     WPX_Guard guard(&m_cacheLock);
@@ -48,7 +53,7 @@ void CDevInfoMgr::SetDeviceSwitchCallBack(DeviceSwitchFunc callback)
 
 int CDevInfoMgr::GetDevNetType(const DevNetInfo& device)
 {
-    const std::string localIp = CStunInfoMgr::GetInstance().GetClientLocalIp();
+    const std::string localIp = m_client.GetClientLocalIp();
     int netType = LookUpNetType(device, localIp);
     if (netType == UNKNOW_NET)
         netType = static_cast<int>(device.NatType);

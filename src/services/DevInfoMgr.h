@@ -3,6 +3,7 @@
 #include "params/DevInfoV17.h"
 #include "params/DevNetInfo.h"
 #include "params/PlayKinds.h"
+#include "services/StunInfoMgr.h"
 
 #include <wpx.h>
 
@@ -57,7 +58,8 @@ public:
 
     static CDevInfoMgr& GetInstance();
 
-    ~CDevInfoMgr() { StopCheck(); }
+    explicit CDevInfoMgr(const CStunInfoMgr& client = CStunInfoMgr::GetInstance()) : m_client(client) {}
+    ~CDevInfoMgr();
 
     // Told, on the checking thread, of a device that has just become directly reachable.
     void SetDeviceSwitchCallBack(DeviceSwitchFunc callback);
@@ -110,6 +112,8 @@ private:
     void DoCheckNetType();
     void CheckDevices(const DeviceMap& devices);
     void Sweep();
+
+    const CStunInfoMgr& m_client; // knows this machine's local address
 
     mutable WPX_Mutex m_cacheLock;
     DeviceMap m_mapDevNetInfo GUARDED_BY(m_cacheLock);

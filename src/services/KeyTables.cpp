@@ -36,8 +36,8 @@ std::map<std::string, std::string> ReadHistory(pugi::xml_node device)
 std::string KeyTables::FormatConfigXml() const
 {
     const auto saves = [this](const DevKeyRecord& record) {
-        const auto choice = userSaves.find(record.Name);
-        return choice == userSaves.end() || choice->second;
+        const auto choice = m_mapUserInfo.find(record.Name);
+        return choice == m_mapUserInfo.end() || choice->second;
     };
 
     pugi::xml_document document;
@@ -45,14 +45,14 @@ std::string KeyTables::FormatConfigXml() const
     pugi::xml_node root = document.append_child("UserData");
 
     const pugi::xml_node devices = root.append_child("DevInfo");
-    for (const auto& [key, record] : devKeys)
+    for (const auto& [key, record] : m_mapDevKey)
     {
         if (!saves(record))
             continue;
         pugi::xml_node device = AppendRecord(devices, "dev", key, record);
         device.append_attribute("Name") = record.Name.c_str();
-        const auto history = devKeyHistory.find(key);
-        if (history == devKeyHistory.end())
+        const auto history = m_mapDevKeyHistory.find(key);
+        if (history == m_mapDevKeyHistory.end())
             continue;
         for (const auto& [id, secret] : history->second)
         {
@@ -63,7 +63,7 @@ std::string KeyTables::FormatConfigXml() const
     }
 
     const pugi::xml_node olderDevices = root.append_child("DevInfoV16");
-    for (const auto& [key, record] : devPasswords)
+    for (const auto& [key, record] : m_mapDevPwdV16)
     {
         if (!saves(record))
             continue;
@@ -73,7 +73,7 @@ std::string KeyTables::FormatConfigXml() const
     }
 
     pugi::xml_node users = root.append_child("UserInfo");
-    for (const auto& [name, isSave] : userSaves)
+    for (const auto& [name, isSave] : m_mapUserInfo)
     {
         pugi::xml_node user = users.append_child("user");
         user.append_attribute("Name") = name.c_str();
@@ -102,18 +102,18 @@ bool KeyTables::MergeConfigXml(const std::string& xml)
         if (!device.attribute("Serial") || !device.attribute("Name"))
             continue;
         const std::string key = device.attribute("Serial").value();
-        devKeys[key] = ReadRecord(device, "PermanentKey");
-        devKeyHistory[key] = ReadHistory(device);
+        m_mapDevKey[key] = ReadRecord(device, "PermanentKey");
+        m_mapDevKeyHistory[key] = ReadHistory(device);
     }
     for (const pugi::xml_node device : olderDevices.children("devV16"))
     {
         if (device.attribute("Serial") && device.attribute("DevPwd") && device.attribute("Name"))
-            devPasswords[device.attribute("Serial").value()] = ReadRecord(device, "DevPwd");
+            m_mapDevPwdV16[device.attribute("Serial").value()] = ReadRecord(device, "DevPwd");
     }
     for (const pugi::xml_node user : users.children("user"))
     {
         if (user.attribute("Name") && user.attribute("IsSave"))
-            userSaves[user.attribute("Name").value()] =
+            m_mapUserInfo[user.attribute("Name").value()] =
                 std::string_view(user.attribute("IsSave").value()) == "true";
     }
     return true;

@@ -21,12 +21,12 @@ struct KeyTables
 {
     using Records = std::map<std::string, DevKeyRecord>;
 
-    Records devKeys;
-    std::map<std::string, std::map<std::string, std::string>> devKeyHistory; // record key, double MD5
-    Records devPasswords;
-    std::map<std::string, bool> userSaves; // by DevKeyRecord::Name
+    Records m_mapDevKey;
+    std::map<std::string, std::map<std::string, std::string>> m_mapDevKeyHistory; // record key, double MD5
+    Records m_mapDevPwdV16;
+    std::map<std::string, bool> m_mapUserInfo; // by DevKeyRecord::Name
 
-    bool Empty() const { return devKeys.empty() && devPasswords.empty() && userSaves.empty(); }
+    bool Empty() const { return m_mapDevKey.empty() && m_mapDevPwdV16.empty() && m_mapUserInfo.empty(); }
 
     // Leaves out the records of accounts that do not save.
     std::string FormatConfigXml() const;

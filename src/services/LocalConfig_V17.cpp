@@ -48,7 +48,7 @@ std::optional<DevKeyRecord> TakeOlderRecord(KeyTables::Records& records, const s
     return std::move(records.extract(record).mapped());
 }
 
-bool BelongsTo(const DevKeyRecord& record, const std::string& user)
+bool checkUsename(const DevKeyRecord& record, const std::string& user)
 {
     const std::string name = Md5Text(user);
     if (!name.empty() && name == record.Name)
@@ -138,7 +138,7 @@ int CLocalConfig_V17::permanentKeyDispose(const std::string& serial, const std::
         return kNoUserName;
     }
     if (key.empty())
-        return FindDevKey(serial, keyMd5, key, user);
+        return GetKeyFromKeyMap(serial, keyMd5, key, user);
 
     const std::string digest = DoubleMd5Text(key);
     if (digest.empty())
@@ -163,28 +163,28 @@ int CLocalConfig_V17::SaveDevKey(const std::string& serial, const std::string& k
     const DevKeyRecord record{EncryptValue(key, user), DevKeyRecord::kHashedSerial, Md5Text(user)};
 
     WPX_Guard guard(&m_tablesLock);
-    const std::optional<DevKeyRecord> older = TakeOlderRecord(m_tables.devKeys, serial);
-    const std::string recordKey = RecordKey(m_tables.devKeys, serial, user);
-    auto& history = m_tables.devKeyHistory[recordKey];
+    const std::optional<DevKeyRecord> older = TakeOlderRecord(m_tables.m_mapDevKey, serial);
+    const std::string recordKey = RecordKey(m_tables.m_mapDevKey, serial, user);
+    auto& history = m_tables.m_mapDevKeyHistory[recordKey];
     // The account's earlier keys move along: its old recordings need them.
     if (older && older->Name == record.Name)
-        history.merge(m_tables.devKeyHistory[serial]);
+        history.merge(m_tables.m_mapDevKeyHistory[serial]);
     history[keyMd5] = record.Secret;
-    m_tables.devKeys[recordKey] = record;
+    m_tables.m_mapDevKey[recordKey] = record;
     guard.Release();
 
     return SaveLocalConfig();
 }
 
-int CLocalConfig_V17::FindDevKey(const std::string& serial, const std::string& keyMd5, std::string& key,
-                                 const std::string& user)
+int CLocalConfig_V17::GetKeyFromKeyMap(const std::string& serial, const std::string& keyMd5, std::string& key,
+                                       const std::string& user)
 {
     WPX_Guard guard(&m_tablesLock);
-    const std::string recordKey = RecordKey(m_tables.devKeys, serial, user);
-    const auto record = m_tables.devKeys.find(recordKey);
-    if (record == m_tables.devKeys.end())
+    const std::string recordKey = RecordKey(m_tables.m_mapDevKey, serial, user);
+    const auto record = m_tables.m_mapDevKey.find(recordKey);
+    if (record == m_tables.m_mapDevKey.end())
         LOG_ERROR("%s %s", kNoStoredKey, recordKey.c_str());
-    if (record == m_tables.devKeys.end() || !BelongsTo(record->second, user))
+    if (record == m_tables.m_mapDevKey.end() || !checkUsename(record->second, user))
     {
         LOG_ERROR("permanentKeyDispose 找不到该用户下该设备的记录");
         return kNoRecord;
@@ -196,7 +196,7 @@ int CLocalConfig_V17::FindDevKey(const std::string& serial, const std::string& k
             key = candidate;
         return !key.empty();
     };
-    auto& history = m_tables.devKeyHistory[recordKey];
+    auto& history = m_tables.m_mapDevKeyHistory[recordKey];
     if (const auto entry = history.find(keyMd5); entry != history.end() && opens(entry->second))
         return 0;
     if (!opens(record->second.Secret))
@@ -223,14 +223,14 @@ int CLocalConfig_V17::GetLocalPwd_V16(const std::string& serial, const std::stri
     }
 
     WPX_Guard guard(&m_tablesLock);
-    const std::string recordKey = RecordKey(m_tables.devPasswords, serial, user);
-    const auto record = m_tables.devPasswords.find(recordKey);
-    if (record == m_tables.devPasswords.end())
+    const std::string recordKey = RecordKey(m_tables.m_mapDevPwdV16, serial, user);
+    const auto record = m_tables.m_mapDevPwdV16.find(recordKey);
+    if (record == m_tables.m_mapDevPwdV16.end())
     {
         LOG_ERROR("本地没有保存该设备 %s", recordKey.c_str());
         return -1;
     }
-    if (!BelongsTo(record->second, user))
+    if (!checkUsename(record->second, user))
         return -1;
 
     const std::string stored = DecryptValue(record->second.Secret, user);
@@ -244,8 +244,8 @@ int CLocalConfig_V17::SetLocalPwd_V16(const std::string& serial, const std::stri
     const DevKeyRecord record{EncryptValue(password, user), DevKeyRecord::kHashedSerial, Md5Text(user)};
     {
         WPX_Guard guard(&m_tablesLock);
-        TakeOlderRecord(m_tables.devPasswords, serial);
-        m_tables.devPasswords[HashedRecordKey(serial, user)] = record;
+        TakeOlderRecord(m_tables.m_mapDevPwdV16, serial);
+        m_tables.m_mapDevPwdV16[HashedRecordKey(serial, user)] = record;
     }
     return SaveLocalConfig();
 }
@@ -260,19 +260,19 @@ int CLocalConfig_V17::HandleUserInfo(const std::string& user, bool isSave, bool 
     }
 
     WPX_Guard guard(&m_tablesLock);
-    const auto choice = m_tables.userSaves.find(name);
-    const bool known = choice != m_tables.userSaves.end();
+    const auto choice = m_tables.m_mapUserInfo.find(name);
+    const bool known = choice != m_tables.m_mapUserInfo.end();
     if (!set)
         return known ? choice->second : kUnknownAccount;
 
     if (known)
         LOG_INFO("user:%s, IsSave:%d", Masked(user).c_str(), isSave);
-    m_tables.userSaves[name] = isSave;
+    m_tables.m_mapUserInfo[name] = isSave;
     if (!isSave)
     {
         const auto owned = [&](const auto& entry) { return entry.second.Name == name; };
-        std::erase_if(m_tables.devKeys, owned);
-        std::erase_if(m_tables.devPasswords, owned);
+        std::erase_if(m_tables.m_mapDevKey, owned);
+        std::erase_if(m_tables.m_mapDevPwdV16, owned);
     }
     guard.Release();
 

@@ -52,8 +52,8 @@ private:
     std::string FileKey() REQUIRES(m_saveLock);
     int SaveDevKey(const std::string& serial, const std::string& keyMd5, const std::string& key,
                    const std::string& user);
-    int FindDevKey(const std::string& serial, const std::string& keyMd5, std::string& key,
-                   const std::string& user);
+    int GetKeyFromKeyMap(const std::string& serial, const std::string& keyMd5, std::string& key,
+                         const std::string& user);
 
     const std::string m_strConfigPath;
     const std::string m_passwordMarker;

@@ -22,6 +22,17 @@ bool HasDuplicateStunServer(const XmlServerLists& servers)
                                [&](const auto& server) { return !seen.insert(server.address).second; });
 }
 
+// A name with several addresses can resolve differently on another pass.
+int ParseXmlServerInfo(const char* xml, XmlServerLists& servers)
+{
+    for (int pass = 1;; ++pass)
+    {
+        const int result = ParseXmlServerLists(xml, servers);
+        if (result != 0 || pass == kMaxResolvePasses || !HasDuplicateStunServer(servers))
+            return result;
+    }
+}
+
 UrlStreamKind DecideRoute(int clientNatType, int deviceNatType)
 {
     const auto [easier, harder] = std::minmax(clientNatType, deviceNatType);
@@ -39,13 +50,9 @@ CStunInfoMgr& CStunInfoMgr::GetInstance()
 
 int CStunInfoMgr::SetServerInfo(const char* xml)
 {
-    // A name with several addresses can resolve differently on another pass.
     XmlServerLists servers;
-    for (int pass = 0; pass == 0 || (pass < kMaxResolvePasses && HasDuplicateStunServer(servers)); ++pass)
-    {
-        if (ParseXmlServerLists(xml, servers) != 0)
-            return -1;
-    }
+    if (ParseXmlServerInfo(xml, servers) != 0)
+        return -1;
     SetServers(servers);
 
     WPX_Guard guard(&m_startLock);
@@ -154,7 +161,7 @@ void CStunInfoMgr::Task_StartGetLocalInfo()
 void CStunInfoMgr::StartGetLocalInfo()
 {
     m_bLoaclInfoGetted = false;
-    const std::vector<AdapterAddress> adapters = GetLocalIp();
+    const std::vector<AdapterInfo> adapters = GetLocalIp();
 
     WPX_Guard guard(&m_dataLock);
     const std::vector<XmlServerEntry> stun = m_servers.stun;
@@ -181,12 +188,13 @@ void CStunInfoMgr::StartGetLocalInfo()
     ReportNatType(result, cost);
 }
 
-std::vector<AdapterAddress> CStunInfoMgr::GetLocalIp()
+std::vector<AdapterInfo> CStunInfoMgr::GetLocalIp()
 {
-    std::vector<AdapterAddress> adapters = m_listAdapters();
-    for (const AdapterAddress& adapter : adapters)
-        LOG_INFO("%s: %s, ip_mask: %s", "Local Network Card", adapter.address.c_str(), adapter.mask.c_str());
-    std::ranges::stable_sort(adapters, {}, &AdapterAddress::type);
+    std::vector<AdapterInfo> adapters = m_listAdapters();
+    for (const AdapterInfo& adapter : adapters)
+        LOG_INFO("%s: %d, ip_mask: %s:%s", "Local Network Card", static_cast<int>(adapter.type),
+                 adapter.address.c_str(), adapter.mask.c_str());
+    std::ranges::stable_sort(adapters, {}, &AdapterInfo::type);
 
     if (!adapters.empty() && !adapters.front().address.empty())
     {
@@ -197,11 +205,11 @@ std::vector<AdapterAddress> CStunInfoMgr::GetLocalIp()
 }
 
 // Asks from one adapter after the other until one gets an answer, and returns the last query's result.
-int CStunInfoMgr::QueryNatType(const std::vector<AdapterAddress>& adapters, const XmlServerEntry& first,
+int CStunInfoMgr::QueryNatType(const std::vector<AdapterInfo>& adapters, const XmlServerEntry& first,
                                const XmlServerEntry& second)
 {
     int result = -1;
-    for (const AdapterAddress& adapter : adapters)
+    for (const AdapterInfo& adapter : adapters)
     {
         if (m_stopping)
             break;

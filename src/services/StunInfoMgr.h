@@ -19,7 +19,7 @@ public:
     // What GetClientNatType answers while no detection has succeeded.
     static constexpr int kNatTypeUnknown = -1;
 
-    using AdapterLister = std::vector<AdapterAddress> (*)();
+    using AdapterLister = std::vector<AdapterInfo> (*)();
 
     static CStunInfoMgr& GetInstance();
 
@@ -55,8 +55,8 @@ private:
     void StartDetection() REQUIRES(m_startLock);
     void Task_StartGetLocalInfo();
     void StartGetLocalInfo();
-    std::vector<AdapterAddress> GetLocalIp();
-    int QueryNatType(const std::vector<AdapterAddress>& adapters, const XmlServerEntry& first,
+    std::vector<AdapterInfo> GetLocalIp();
+    int QueryNatType(const std::vector<AdapterInfo>& adapters, const XmlServerEntry& first,
                      const XmlServerEntry& second);
     void QueryInternetIp();
     void ReportNatType(int result, std::chrono::milliseconds cost);

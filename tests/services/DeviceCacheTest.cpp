@@ -50,7 +50,9 @@ struct DeviceCache : WithLoadedUnits
                       .LocalCmdPort = 9010,
                       .NatType = kNatType};
     std::atomic<int> switches = 0;
-    CDevInfoMgr cache;
+    static inline std::atomic<const char*> clientAddress;
+    CStunInfoMgr client{[] { return std::vector<AdapterInfo>{{clientAddress.load()}}; }};
+    CDevInfoMgr cache{client};
 };
 
 TEST_F(DeviceCache, AsksTheDeviceAgainOnlyWhenSomethingSpeaksAgainstTheEntry)
@@ -78,6 +80,19 @@ TEST_F(DeviceCache, AsksTheDeviceAgainOnlyWhenSomethingSpeaksAgainstTheEntry)
 
     cache.ClearDevInfo(camera.Serial().c_str());
     EXPECT_EQ(cache.IsDevLan(camera.Serial()), CachedAnswer::NoEntry);
+}
+
+TEST_F(DeviceCache, TrustsNoEntryOnceTheClientHasMovedToAnotherNetwork)
+{
+    LetTheFirstSweepPass();
+    for (const auto& [address, checks] : {std::pair{"192.168.1.2", 1}, {"192.168.1.2", 1}, {"10.0.0.2", 2}})
+    {
+        clientAddress = address;
+        client.GetClientNatType(); // starts a detection, which lists the adapters
+        client.StopDetection();
+        EXPECT_EQ(cache.GetDevNetType(device), LAN_NET);
+        EXPECT_EQ(Checks(), checks);
+    }
 }
 
 TEST_F(DeviceCache, KeepsNothingWithoutAnOperationCodeAndAsksNobodyWithoutAnAddress)

@@ -15,7 +15,7 @@ using testing::MatchesRegex;
 constexpr const char* kServers = R"(<ServerInfo><Server type="STUN" ip="192.0.2.30" port="1"/>
     <Server type="VTDU" ip="192.0.2.10" port="2"/><Server type="STUN" ip="192.0.2.31" port="3"/></ServerInfo>)";
 
-std::vector<AdapterAddress> TwoAdapters()
+std::vector<AdapterInfo> TwoAdapters()
 {
     return {{"10.0.0.2", "255.0.0.0", AdapterType::Wireless},
             {"10.0.0.1", "255.0.0.0", AdapterType::Ethernet}};
