@@ -110,6 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Side{"Proxy", Route::Proxy, &CStreamTrans::StartSwitchWithProxy, QUENTA_ERROR_TOKEN}),
     [](const auto& entry) { return entry.param.name; });
 
+TEST(SideStreams, AreTimedApartAndStoppedApart)
+{
+    Scene scene;
+    CStreamTrans& front = scene.front;
+    scene.task.device.useProxyVTDU = 1;
+    ASSERT_EQ(front.StartSwitchWithProxy(scene.task, Receiver::OnPacket, scene.header, &scene.side), 0);
+    ASSERT_EQ(front.StartSwitchWithDirect(scene.task, Receiver::OnPacket, scene.header, &scene.receiver), 0);
+    EXPECT_THAT(JsonOf(front.GetProxyCostTimer().ToJson()).getMemberNames(),
+                testing::ElementsAre("o_gs", "o_w"));
+    EXPECT_TRUE(JsonOf(scene.timer.ToJson()).isMember("o_p"));
+
+    EXPECT_EQ(front.StopSwitchWithProxy(), 0);
+    EXPECT_EQ(front.StopSwitchWithProxy(), -1);
+    EXPECT_EQ(scene.camera.Links(Route::Proxy), 0);
+    EXPECT_TRUE(scene.receiver.AwaitMore());
+    EXPECT_EQ(front.StopSwitchWithDirect(), 0);
+    EXPECT_EQ(scene.camera.Links(Route::Direct), 0);
+}
+
 TEST(PreConnection, IsSetUpAgainWithAFreshCodeAndReportsItsLoss)
 {
     std::atomic<uint32_t> status = 0;

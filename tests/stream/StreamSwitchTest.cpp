@@ -174,6 +174,7 @@ TEST(StreamSwitch, PlaysEveryByteOnceWhereverTheRoutesBeginAndAreCut)
             if (relayAheadAtFirst)
                 EXPECT_LE(play.Run(1040ms, 2520ms, -200ms), SwitchStatus::RelayAhead);
             ASSERT_EQ(play.Run(relayAheadAtFirst ? 2560ms : 1040ms, 4s, 120ms), SwitchStatus::Finished);
+            EXPECT_TRUE(play.buffer.IsSwitchFinished() && play.buffer.IsBufferEmpty());
 
             play.relay.SendUntil(5s);
             play.side.SendUntil(5s);
@@ -224,6 +225,7 @@ TEST(StreamSwitch, ReturnsToTheRelayWithoutALossWhenTheNewRouteStalls)
     play.relay.SendUntil(3s);
     wpx::JumpClock(8001ms);
     EXPECT_EQ(play.buffer.DoSwitchLogic(), SwitchStatus::ReceiveTimeout);
+    EXPECT_FALSE(play.buffer.IsSwitchFinished() || play.buffer.IsBufferEmpty());
 
     const Json::Value report = JsonOf(play.buffer.GetSwitchStatJson());
     EXPECT_EQ(report["ErrCode"], 8);
