@@ -13,12 +13,11 @@ struct TextLimit
 };
 
 constexpr TextLimit kTextLimits[] = {
-    {&CloudFileInfo::Session, 1023},    {&CloudFileInfo::Ticket, 511},
-    {&CloudFileInfo::FileId, 63},       {&CloudFileInfo::FileName, 259},
-    {&CloudFileInfo::Offset, 31},       {&CloudFileInfo::CameraId, 31},
-    {&CloudFileInfo::BeginTime, 31},    {&CloudFileInfo::EndTime, 31},
-    {&CloudFileInfo::PermanentKey, 63}, {&CloudFileInfo::PermanentKeyMd5, 63},
-    {&CloudFileInfo::UserName, 127},
+    {&CloudFileInfo::Session, 1023},       {&CloudFileInfo::Ticket, 511},
+    {&CloudFileInfo::FileId, 63},          {&CloudFileInfo::Offset, 31},
+    {&CloudFileInfo::CameraId, 31},        {&CloudFileInfo::BeginTime, 31},
+    {&CloudFileInfo::EndTime, 31},         {&CloudFileInfo::PermanentKey, 63},
+    {&CloudFileInfo::PermanentKeyMd5, 63}, {&CloudFileInfo::UserName, 127},
 };
 } // namespace
 

@@ -11,6 +11,6 @@ struct CloudFileRequest
     CloudFileInfo file;
 };
 
-// Cuts each text to the length that a request allows. None, with QV_ERROR_JSON_PARSE, when either
-// description cannot be read.
+// Cuts each text to the length that a request allows, but for the FileName: a cut path would be another
+// file's. None, with QV_ERROR_JSON_PARSE, when either description cannot be read.
 std::optional<CloudFileRequest> ParseCloudFileRequest(const char* serverJson, const char* fileJson);

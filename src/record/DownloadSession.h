@@ -3,6 +3,7 @@
 #include "core/Httpclient.h"
 #include "core/TaskDo.h"
 #include "record/CloudFileRequest.h"
+#include "record/PathClaim.h"
 #include "units/StreamConvert.h"
 
 #include <wpx.h>
@@ -66,6 +67,7 @@ private:
     static std::string GetCachePath(); // empty when there is none
     std::optional<std::string> ChooseFileName(const CloudFileInfo& file) REQUIRES(m_outputLock);
     bool PrepareOutput(const CloudFileRequest& request); // false when nothing is to be downloaded
+    bool CreateOutput(const std::string& path) REQUIRES(m_outputLock);
     void OpenCloudSession(const CloudFileRequest& request);
     void Task_StopCloudDownload();
 
@@ -103,8 +105,9 @@ private:
     bool m_startReported GUARDED_BY(m_outputLock) = false;
     WPX_File m_file GUARDED_BY(m_outputLock);
     std::string m_filePath GUARDED_BY(m_outputLock);
-    std::string
-        m_cacheName GUARDED_BY(m_outputLock);   // of the complete file; empty when the host has named it
+    std::unique_ptr<CPathClaim> m_claim GUARDED_BY(m_outputLock); // given up before the outcome is reported
+    // Of the complete file; empty when the host has named it.
+    std::string m_cacheName GUARDED_BY(m_outputLock);
     std::string m_key GUARDED_BY(m_outputLock); // empty for a clear file
     bool m_isPicture GUARDED_BY(m_outputLock) = false;
     std::string m_picture GUARDED_BY(m_outputLock);

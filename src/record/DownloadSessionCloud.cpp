@@ -26,6 +26,11 @@ bool IsPlainFileName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == name.npos;
 }
 
+bool IsUsablePath(std::string_view path)
+{
+    return path.size() <= kLongestFileName && path.find('\0') == path.npos;
+}
+
 bool HasContent(const std::string& path)
 {
     WPX_FILE_INFO info{};
@@ -69,11 +74,16 @@ std::string CDownloadSession::GetCachePath()
 std::optional<std::string> CDownloadSession::ChooseFileName(const CloudFileInfo& file)
 {
     if (!file.FileName.empty())
-        return file.FileName;
+    {
+        if (IsUsablePath(file.FileName))
+            return file.FileName;
+        LOG_ERROR("Download %d: the FileName is too long, or no path", m_iIndex);
+        return std::nullopt;
+    }
 
     const std::string folder = GetCachePath();
     const std::string name = FormatText("%s\\%s", folder.c_str(), m_strFileFlag.c_str());
-    if (folder.empty() || !IsPlainFileName(m_strFileFlag) || name.size() > kLongestFileName)
+    if (folder.empty() || !IsPlainFileName(m_strFileFlag) || !IsUsablePath(name))
     {
         LOG_ERROR("Download %d: the file has no name in the cache folder", m_iIndex);
         return std::nullopt;
@@ -103,14 +113,27 @@ bool CDownloadSession::PrepareOutput(const CloudFileRequest& request)
         Report(QV_MSG_DOWNLOAD_ENDED);
         return false;
     }
-    if (path)
+    if (path && CreateOutput(*path))
+        return true;
+    Report(QV_MSG_DOWNLOAD_FAILED, QV_ERROR_FILE_OPEN);
+    return false;
+}
+
+// A second download of the same file would empty it under the first, which then reports it complete.
+bool CDownloadSession::CreateOutput(const std::string& path)
+{
+    std::unique_ptr<CPathClaim> claim = CPathClaim::Take(path);
+    if (!claim)
     {
-        m_filePath = *path;
-        m_file = WPX_File::Create(m_filePath);
+        LOG_ERROR("Download %d: another download is writing the file", m_iIndex);
+        return false;
     }
+    m_file = WPX_File::Create(path);
     if (!m_file)
-        Report(QV_MSG_DOWNLOAD_FAILED, QV_ERROR_FILE_OPEN);
-    return static_cast<bool>(m_file);
+        return false;
+    m_filePath = path;
+    m_claim = std::move(claim);
+    return true;
 }
 
 void CDownloadSession::OpenCloudSession(const CloudFileRequest& request)
@@ -130,6 +153,7 @@ void CDownloadSession::OpenCloudSession(const CloudFileRequest& request)
         client.DestroySession(std::exchange(m_cloudSession, -1));
     WPX_Guard guard(&m_outputLock);
     CloseOutput();
+    m_claim.reset();
     Report(QV_MSG_DOWNLOAD_FAILED, error);
 }
 
@@ -143,5 +167,6 @@ void CDownloadSession::Task_StopCloudDownload()
     }
     WPX_Guard guard(&m_outputLock);
     CloseOutput();
+    m_claim.reset();
     SendHostMessage(m_iIndex, QV_MSG_DOWNLOAD_ENDED);
 }

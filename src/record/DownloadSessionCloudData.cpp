@@ -165,6 +165,7 @@ void CDownloadSession::Conclude(int type, int error)
 {
     m_concluded = true;
     CloseOutput();
+    m_claim.reset();
     m_picture = std::string();
     Report(type, error);
     TaskQueue().AddTask(TaskType::StopCloudDownload);

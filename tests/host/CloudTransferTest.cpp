@@ -98,6 +98,30 @@ TEST_F(CloudDownload, AFileThatTheHostNamesIsWrittenThereAndNowhereElse)
     EXPECT_EQ(ReadFile(folder / "clip"), "the host's own");
 }
 
+TEST_F(CloudDownload, APathIsRefusedRatherThanCutIntoAnother)
+{
+    const fs::path folder = MakeTempFolder();
+    const std::string longest = folder.string() + std::string(255 - folder.string().size(), '/') + "clip";
+    for (const std::string& path : {longest + "2", folder.string() + std::string("/clip\0b", 7)})
+        EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(camera, Member("FileName", path))).error,
+                  QV_ERROR_FILE_OPEN);
+    EXPECT_TRUE(fs::is_empty(folder));
+    ExpectComplete(camera, Start(camera, Member("FileName", longest)));
+}
+
+TEST_F(CloudDownload, ASecondDownloadOfTheSameFileLeavesTheFirstAlone)
+{
+    camera.SilenceNext(Route::Cloud, TestCamera::After::Open);
+    const int first = Start(camera);
+    host.Await(QV_MSG_DOWNLOAD_STARTED, first);
+    camera.Inject(Route::Cloud, CORVA_DATA_HEADER, "so far");
+    EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(camera)).error, QV_ERROR_FILE_OPEN);
+
+    camera.Inject(Route::Cloud, CORVA_DATA_FINAL_END, "");
+    ExpectComplete(camera, first);
+    EXPECT_EQ(ReadFile(Cached(camera)), "so far");
+}
+
 TEST_F(CloudDownload, APictureIsDecrypted)
 {
     ExpectComplete(camera, Start(camera, kPicture));
