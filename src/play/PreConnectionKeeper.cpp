@@ -12,7 +12,7 @@ constexpr auto kEarlierSeriesPatience = 500ms;
 constexpr auto kStandByPeriod = 1s;
 } // namespace
 
-int CPreConnectionKeeper::Start(const PreviewParamV17& param)
+int CPreConnectionKeeper::DoPreconnectionWithRetry(const PreviewParamV17& param)
 {
     WPX_Guard stopGuard(&m_stopLock);
     WPX_Guard guard(&m_lock);
@@ -26,7 +26,7 @@ int CPreConnectionKeeper::Start(const PreviewParamV17& param)
     {
         LOG_INFO("A pre-connection series still runs, the thread was not created");
     }
-    else if (Wake())
+    else if (SetupPreConnectionReconnectThread())
     {
         m_series = epoch;
         const uint64_t ended = m_seriesEnded;
@@ -109,11 +109,11 @@ void CPreConnectionKeeper::Watch()
 {
     m_watching = true;
     if (!m_bPreConnected)
-        Wake();
+        SetupPreConnectionReconnectThread();
 }
 
 // Makes the thread look at the state again. False when no thread can be had.
-bool CPreConnectionKeeper::Wake()
+bool CPreConnectionKeeper::SetupPreConnectionReconnectThread()
 {
     if (!m_threadRuns)
         m_threadRuns = m_hPunchThread.Start("pre-connection", [this] { P2P_ReConn_Timer(); });
@@ -127,7 +127,8 @@ void CPreConnectionKeeper::P2P_ReConn_Timer()
 {
     LOG_INFO("P2P_ReConn_Timer start, sessionid=%d", m_iPlayID);
     while (const std::optional<Epoch> epoch = AwaitSeries())
-        EndSeries(Guarded(Outcome{.error = QV_ERROR_NO_RESOURCE}, [&] { return RunSeries(*epoch); }));
+        EndSeries(Guarded(Outcome{.error = QV_ERROR_NO_RESOURCE},
+                          [&] { return PreConnectionReconnectThread(*epoch); }));
     LOG_INFO("P2P_ReConn_Timer end, sessionid=%d", m_iPlayID);
 }
 

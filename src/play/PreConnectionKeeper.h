@@ -32,7 +32,7 @@ public:
     ~CPreConnectionKeeper() { Quit(); }
 
     // Waits for a series, unless one is under way already. 0 when the link stands then.
-    int Start(const PreviewParamV17& param);
+    int DoPreconnectionWithRetry(const PreviewParamV17& param);
 
     // Closes the link and ends the series and the watch. An attempt that the client has not yet answered is
     // not waited for: it closes its link itself.
@@ -44,7 +44,7 @@ public:
     // The link is lost: a series begins at once, unless the keeper is stopped or was never started.
     void ReBuildP2PPreConnection();
 
-    // Of the last Start; null before the first.
+    // Of the last start; null before the first.
     std::shared_ptr<const PreviewParamV17> Param() const;
 
 private:
@@ -58,13 +58,13 @@ private:
     };
 
     void Watch() REQUIRES(m_lock);
-    bool Wake() REQUIRES(m_lock);
+    bool SetupPreConnectionReconnectThread() REQUIRES(m_lock);
     void P2P_ReConn_Timer();
     // None when there is nothing to wait for; the thread then ends.
     std::optional<Epoch> AwaitSeries();
     void EndSeries(const Outcome& outcome);
 
-    Outcome RunSeries(Epoch epoch);
+    Outcome PreConnectionReconnectThread(Epoch epoch);
     bool IsLeftToAnother();
     Outcome Punch(Epoch epoch);
     int SyncStartPreConnection(const PreviewParamV17& param, Epoch epoch);

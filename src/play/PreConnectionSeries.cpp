@@ -33,7 +33,7 @@ bool EndsSeries(int error)
 }
 } // namespace
 
-CPreConnectionKeeper::Outcome CPreConnectionKeeper::RunSeries(Epoch epoch)
+CPreConnectionKeeper::Outcome CPreConnectionKeeper::PreConnectionReconnectThread(Epoch epoch)
 {
     if (IsLeftToAnother())
         return {};

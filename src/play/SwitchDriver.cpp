@@ -103,7 +103,7 @@ void CSwitchDriver::StartStreamSwitch(const PreviewParamV17& play)
 
     m_buffer.Reset();
     if (OpenSideStream(play, plan->type))
-        RunSwitch(*plan);
+        P2PStreamSwitchThread(*plan);
 
     // After a cancel the relay stays held until it is closed: what followed the dropped frames would reach
     // the host and the recording behind a gap.
@@ -140,7 +140,7 @@ void CSwitchDriver::StopSwitchStream(SwitchType type)
         m_front.StopSwitchWithOldP2P();
 }
 
-void CSwitchDriver::RunSwitch(const Plan& plan)
+void CSwitchDriver::P2PStreamSwitchThread(const Plan& plan)
 {
     // Whatever goes wrong in here, the relay must be let through again.
     WPX_Thread feeder;

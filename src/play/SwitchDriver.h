@@ -70,7 +70,7 @@ private:
     void StartStreamSwitch(const PreviewParamV17& play);
     bool OpenSideStream(const PreviewParamV17& play, SwitchType type);
     void StopSwitchStream(SwitchType type);
-    void RunSwitch(const Plan& plan);
+    void P2PStreamSwitchThread(const Plan& plan);
     SwitchStatus FindMeetingFrame(const Plan& plan);
     void VTDUStreamControlThread();
     void LeaveRelay(SwitchType type);

@@ -12,10 +12,7 @@ CVantrel::CVantrel(int playId, CPreConnectionKeeper::DeviceSwitchFunc postDevice
                       std::move(postDeviceSwitch))
 {
     m_StreamTrans.SetCostTimer(&m_CostTimer);
-    m_StreamTrans.SetPlayFailedCallBack([this](DirectKind directKind, int error, const std::string& text) {
-        if (!m_bDownloading) // it is no play, and has its own message
-            SetPlayFailedEvent(directKind, error, text);
-    });
+    m_StreamTrans.SetPlayFailedCallBack(std::bind_front(&CVantrel::PlayFailedCallBack, this));
     m_StreamSwitch.SetDataCallBack(&SwitchDataCallBack, this);
     Task_Start();
     LOG_INFO("Create CVantrel: PlayID:%d", m_iPlayID);

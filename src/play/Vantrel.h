@@ -54,6 +54,10 @@ enum class PlayState
     NeverStarted = 4,
 };
 
+// The values of "StreamAuthType" that have the host asked before a play, named by what it is told.
+constexpr int kAuthenticateBusinessType = 1;
+constexpr int kAuthenticateBusinessClass = 2;
+
 // A play session: runs every play of one session slot. Each responsibility has a source file of its own, and
 // a member object where it has state of its own.
 //
@@ -210,6 +214,7 @@ private:
     bool StartGetCloudStream(const CloudPlayParam& param);
     bool GetStreamRequest(const UrlStreamParam& request, StreamMethod method);
     static BusinessType GetBusinessTypeFromUrl(const char* url);
+    void ChangeStatusCallBack(StreamMethod method) const;
     void PrepareStream(BusinessType type, bool noWindow, const std::string& key);
     int OpenStreamPlayer(const StreamHeader& header);
     void BeginPlaying();
@@ -250,6 +255,7 @@ private:
     int64_t GetPlayBackEndTime() const; // -1 when not known
 
     // VantrelPlayer.cpp. OpenPlayer closes the last port first, and opens no stream for a file.
+    static bool IsFile(BusinessType type);
     int OpenPlayer();
     int PreparePort(int port) REQUIRES(m_PlayerLock);
     void RegisterPlayerCallbacks(int port);
@@ -279,6 +285,7 @@ private:
 
     // VantrelReports.cpp
     void SetPlayStartEvent(DirectKind directKind);
+    void PlayFailedCallBack(DirectKind directKind, int error, const std::string& text);
     void SetPlayFailedEvent(DirectKind directKind, int error, const std::string& text);
     void SetPlaySwitchEvent(bool success, int error, const std::string& comment, SwitchType type);
     CStatisticsMgr BeginReport(ReportResult result, int error, const std::string& comment) const;
@@ -367,6 +374,7 @@ private:
     void SwitchTaskList_Add(SwitchType type, std::chrono::milliseconds delay);
     CSwitchDriver::Session SwitchDriverHooks();
     std::optional<CSwitchDriver::Plan> PlanSwitch(const PreviewParamV17& play) const;
+    bool CanSwitchToPreConnection(const CSwitchDriver::Plan& plan) const;
     bool IsVTDUTransmitting(bool noProxy) const;
 
     // VantrelPreConnection.cpp
@@ -437,7 +445,7 @@ private:
     std::atomic<bool> m_bRecvData = false; // data has come since the flow control last asked for more
     std::atomic<uint64_t> m_seekDropLogTick = 0;
     CSeekWatchdog m_SeekWatchdog{m_iPlayID}; // started and stopped under m_PlayerLock
-    WPX_Timer m_PlayBackCtrlTimer;           // the flow control's thread
+    WPX_Timer m_hPlayBackCtrlThread;         // the flow control
     bool m_bSuspendedOnce GUARDED_BY(m_PlayerLock) = false;
     bool m_bStreamSlowed GUARDED_BY(m_PlayerLock) = false; // for stepping, whatever the play's speed
 

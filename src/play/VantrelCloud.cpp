@@ -15,7 +15,8 @@ constexpr uint32_t kFirstStart = 0;
 
 bool AsksForAuthentication(const CloudPlayParam& param)
 {
-    return param.streamAuthType == 1 || param.streamAuthType == 2;
+    return param.streamAuthType == kAuthenticateBusinessType ||
+           param.streamAuthType == kAuthenticateBusinessClass;
 }
 
 void LogRequest(const std::string& sessionId, const CloudServerInfo& server, const CloudFileInfo& file)

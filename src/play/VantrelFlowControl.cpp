@@ -27,7 +27,7 @@ void CVantrel::StartFlowControl()
         LOG_INFO("Cloud storage replay, playback control is not started");
         return;
     }
-    if (!m_PlayBackCtrlTimer.Start(kPassPeriod, [this] { PlayBackCtrl(); }))
+    if (!m_hPlayBackCtrlThread.Start(kPassPeriod, [this] { PlayBackCtrl(); }))
     {
         LOG_ERROR("SessionId:%s Create playback contrl thread failed!", SessionId().c_str());
         SetSDKLastError(QV_ERROR_NO_RESOURCE);
@@ -72,7 +72,7 @@ void CVantrel::AwaitBacklogRoom()
 {
     while (m_PlayerFeed.IsBacklogFull() && !m_bPlayStopping)
     {
-        if (m_bStopInput.Wait(kRoomCheckPeriod) || !m_PlayBackCtrlTimer.IsRunning())
+        if (m_bStopInput.Wait(kRoomCheckPeriod) || !m_hPlayBackCtrlThread.IsRunning())
             return;
     }
 }

@@ -14,11 +14,6 @@ bool CanResume(StreamMethod method)
            method == StreamMethod::P2P || method == StreamMethod::PreP2P || method == StreamMethod::Cloud;
 }
 
-bool IsFile(BusinessType type)
-{
-    return type == BusinessType::LocalFile || type == BusinessType::CachePlayback;
-}
-
 int RefuseStreamControl()
 {
     LOG_ERROR("Not Playback mode ,Not stream control");
@@ -188,7 +183,7 @@ int CVantrel::RefreshPlay()
 
 void CVantrel::StopPlaybackControl()
 {
-    m_PlayBackCtrlTimer.Stop();
+    m_hPlayBackCtrlThread.Stop();
     WPX_Guard guard(&m_PlayerLock);
     m_SeekWatchdog.Stop();
     m_bStreamSlowed = m_bSuspendedOnce = false;

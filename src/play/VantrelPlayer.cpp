@@ -34,6 +34,11 @@ bool WithSessionOfPort(int port, Action action)
 }
 } // namespace
 
+bool CVantrel::IsFile(BusinessType type)
+{
+    return type == BusinessType::LocalFile || type == BusinessType::CachePlayback;
+}
+
 int CVantrel::OpenPlayer()
 {
     const CTimePrint timer("OpenPlayer start!");
@@ -84,7 +89,7 @@ int CVantrel::PreparePort(int port)
         player.SetStreamOpenMode(port, RNDX_STREAM_PACED);
     else
         player.SetTimerType(port);
-    m_bFilePort = type == BusinessType::LocalFile || type == BusinessType::CachePlayback;
+    m_bFilePort = IsFile(type);
     if (m_bFilePort)
         return 0;
 

@@ -13,11 +13,11 @@ int CVantrel::StartPreConnection(const char* clientId, const DevInfoV17& device,
     }
     if (device.P2PSwitch)
         m_iVTDUSwitchP2P = SwitchType::PreConnection;
-    return m_PreConnection.Start({.clientId = clientId,
-                                  .streamType = QV_ROUTE_P2P,
-                                  .device = device,
-                                  .server = server,
-                                  .sessionId = SessionId()});
+    return m_PreConnection.DoPreconnectionWithRetry({.clientId = clientId,
+                                                     .streamType = QV_ROUTE_P2P,
+                                                     .device = device,
+                                                     .server = server,
+                                                     .sessionId = SessionId()});
 }
 
 int CVantrel::StopPreConnection()

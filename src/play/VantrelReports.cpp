@@ -25,6 +25,12 @@ void CVantrel::SetPlayStartEvent(DirectKind directKind)
     SendOpenReport(QV_ERROR_NONE, *json);
 }
 
+void CVantrel::PlayFailedCallBack(DirectKind directKind, int error, const std::string& text)
+{
+    if (!m_bDownloading) // it is no play, and has its own message
+        SetPlayFailedEvent(directKind, error, text);
+}
+
 void CVantrel::SetPlayFailedEvent(DirectKind directKind, int error, const std::string& text)
 {
     CStatisticsMgr statistics = BeginReport(ReportResult::Failure, error, text);

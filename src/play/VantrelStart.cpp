@@ -11,10 +11,6 @@
 #include "units/CorvaRecords.h"
 
 namespace {
-// What a device's "StreamAuthType" has the host's authentication callback told.
-constexpr int kAuthenticateBusinessType = 1;
-constexpr int kAuthenticateBusinessClass = 2;
-
 bool HasTimeRange(BusinessType type)
 {
     return type == BusinessType::Playback || type == BusinessType::Download ||

@@ -121,10 +121,7 @@ bool CVantrel::startGetStream(PreviewParamV17& task, OpenFindings& findings)
     m_iStrategyId = strategyId;
     LOG_INFO("Session: %d,CameraKey:%s_%d,Strategy:%d", m_iPlayID, device.Serial.c_str(), device.Channel,
              strategyId);
-    strategy.SetStatusCallBack([this](StreamMethod method) {
-        LOG_INFO("Stream mode switching, %d -> %d", static_cast<int>(m_StreamTrans.GetViaStreamer()),
-                 static_cast<int>(method));
-    });
+    strategy.SetStatusCallBack(std::bind_front(&CVantrel::ChangeStatusCallBack, this));
 
     m_CostTimer.BeginStep("nettype");
     strategy.PrepareGetStream(task);
@@ -159,6 +156,12 @@ bool CVantrel::startGetStream(PreviewParamV17& task, OpenFindings& findings)
     }
     BeginPlaying();
     return true;
+}
+
+void CVantrel::ChangeStatusCallBack(StreamMethod method) const
+{
+    LOG_INFO("Stream mode switching, %d -> %d", static_cast<int>(m_StreamTrans.GetViaStreamer()),
+             static_cast<int>(method));
 }
 
 // A cloud replay has a player even without a window.

@@ -115,10 +115,13 @@ std::optional<CSwitchDriver::Plan> CVantrel::PlanSwitch(const PreviewParamV17& p
     const DevInfoV17& linked = own && own->device.Serial == play.device.Serial ? own->device : play.device;
     const CSwitchDriver::Plan plan{m_iVTDUSwitchP2P, DeviceKey(linked), static_cast<int>(linked.Channel)};
 
-    const bool reachable = plan.type == SwitchType::PreConnection
-                               ? IsPreConnectionSucceed(plan.serial, plan.channel)
-                               : plan.type == SwitchType::OldP2P;
-    if (!reachable || !IsVTDUTransmitting(/*noProxy=*/false))
-        return std::nullopt;
-    return plan;
+    const bool possible = plan.type == SwitchType::PreConnection
+                              ? CanSwitchToPreConnection(plan)
+                              : plan.type == SwitchType::OldP2P && IsVTDUTransmitting(/*noProxy=*/false);
+    return possible ? std::optional(plan) : std::nullopt;
+}
+
+bool CVantrel::CanSwitchToPreConnection(const CSwitchDriver::Plan& plan) const
+{
+    return IsPreConnectionSucceed(plan.serial, plan.channel) && IsVTDUTransmitting(/*noProxy=*/false);
 }
