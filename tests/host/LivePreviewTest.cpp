@@ -118,6 +118,17 @@ TEST_F(LivePreview, APacketWritesNoLogLine)
     EXPECT_LT(std::ranges::count(log.Text(), '\n'), 50) << log.Text(); // the start may still be ending
 }
 
+TEST_F(LivePreview, AFastStreamDeviceThatIsKnownToBeReachableIsNotKeptOnTheRelay)
+{
+    ASSERT_EQ(QV_CheckDeviceDirect(host.ClientId(), DeviceJson(camera).c_str(), ServerJson().c_str()), 1);
+
+    EXPECT_EQ(host.PlayAndAwait(camera, {.route = QV_ROUTE_RELAY_ONLY}).text, "8");
+    host.StopAndAwait();
+    EXPECT_EQ(
+        host.PlayAndAwait(camera, {.route = QV_ROUTE_RELAY_ONLY, .device = R"({"FastStream": 1})"}).text,
+        "5");
+}
+
 TEST_F(LivePreview, ReportsEachRouteThatFails)
 {
     camera.FailNext(Route::Direct, CORVA_ERROR_CONNECT_REFUSED);

@@ -1,7 +1,10 @@
 #include "host/Host.h"
 #include "support/Folders.h"
+#include "support/Video.h"
 #include "support/Waiting.h"
 #include "support/XServer.h"
+
+#include <quenta.h>
 
 using testing::ElementsAre;
 
@@ -26,6 +29,7 @@ struct Picture : HostTest
     }
 
     std::atomic<void*> drawnInto = nullptr;
+    std::atomic<int> changedSession = -1;
 };
 
 TEST_F(Picture, ReachesTheWindowAndFollowsToAnother)
@@ -78,6 +82,25 @@ TEST_F(Picture, IsCapturedIntoAFileOrABuffer)
         EXPECT_EQ(QV_JPEGCapture(host.Session(), target), -1);
         EXPECT_EQ(QV_GetLastError(), error);
     }
+}
+
+TEST_F(Picture, ThatChangesItsSizeIsAnnounced)
+{
+    std::string error;
+    const auto smaller = streamformat::Clip::Load(MakeClip(MakeTempFolder() / "smaller.mp4"), error);
+    const auto stream = StreamOf(*smaller, 3, {});
+    const auto onChange = [](int session, void* user) {
+        static_cast<Picture*>(user)->changedSession = session;
+    };
+    const int session = (host.NewSession(), host.Session()); // not 0
+    QV_SetEncTypeChangeCallBack(session, onChange, static_cast<Picture*>(this));
+    Show();
+    EXPECT_EQ(changedSession, -1);
+
+    camera.Silence(Route::Relay);
+    camera.Inject(Route::Relay, QUENTA_DATA_STREAM,
+                  std::string(stream.begin() + streamformat::kHeaderSize, stream.end()));
+    EXPECT_TRUE(Eventually([&] { return changedSession == session; }));
 }
 
 TEST_F(Picture, HasTheShapeThatTheDeviceStates)

@@ -188,6 +188,23 @@ TEST_F(Playback, TheControlsNeedAPlayOfTheirKind)
         EXPECT_EQ(errorOf(control(session)), QV_ERROR_UNSUPPORTED);
 }
 
+TEST_F(Playback, ADownloadWithAWindowMakesNoReportAndHasNoPlayerWhilePaused)
+{
+    host.PlayAndAwait(
+        camera,
+        {.window = kOffScreenWindow, .type = QV_PLAY_DOWNLOAD, .range = kHour, .route = QV_ROUTE_DIRECT});
+    EXPECT_EQ(camera.Last(Route::Direct)["begin"], kHour.start);
+    ASSERT_EQ(QV_Pause(session), 0);
+    EXPECT_EQ(QV_RefreshPlay(session), -1);
+    EXPECT_EQ(ShownSecond(session), -1);
+    ASSERT_EQ(QV_Resume(session), 0);
+    EXPECT_TRUE(Eventually([&] { return ShownSecond(session) >= 0; }));
+
+    host.StopAndAwait();
+    EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_REPORT).empty());
+    EXPECT_TRUE(host.Received(QV_MSG_PREVIEW_REPORT).empty());
+}
+
 TEST_F(Playback, AnEncryptedLivePictureGoesOnAfterAPause)
 {
     const cameras::TestCamera encrypted({.key = "ABCDEF"});

@@ -71,6 +71,22 @@ TEST_F(Reconnect, ARouteThatFallsSilentComesBack)
     EXPECT_EQ(camera.Links(Route::Relay), 1);
 }
 
+TEST_F(Reconnect, ARouteThatComesBackWithoutAPictureIsLeftForTheRelay)
+{
+    Play();
+    ASSERT_TRUE(ShowsPictures());
+    camera.Silence(Route::Direct);
+    camera.SilenceNext(Route::Direct, cameras::TestCamera::After::Header);
+    wpx::JumpClock(20s);
+    host.Stream().Await(QV_DATA_HEADER, 2);
+    camera.Inject(Route::Direct, CORVA_DATA_STREAM, "no picture");
+    ASSERT_EQ(host.Await(QV_MSG_PLAY_STARTED).text, "5");
+
+    wpx::JumpClock(20s);
+    EXPECT_EQ(host.Await(QV_MSG_PLAY_STARTED).text, "8");
+    EXPECT_EQ(camera.Count(Route::Direct), 2);
+}
+
 TEST_F(Reconnect, GivesUpAfterFourTriesOfWhichOnlyTheFirstIsDirect)
 {
     Play();

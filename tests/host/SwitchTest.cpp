@@ -362,6 +362,24 @@ TEST_P(Switching, ConcernsTheCameraThatPlaysAndNeverAForcedRelay)
 
 INSTANTIATE_TEST_SUITE_P(Switch, Switching, testing::Values(kPreConnected, kOldP2P), kByName);
 
+struct OverTheProxy : SwitchScene
+{
+    OverTheProxy()
+        : SwitchScene(
+              {"Proxy", R"({"OldP2PSwitch": 1, "useProxyVTDU": 1, "noEncryptViaProxy": 1})", Route::P2P, 7},
+              {.routes = {Route::Proxy, Route::P2P}})
+    {}
+};
+
+TEST_F(OverTheProxy, APreviewMovesAsWell)
+{
+    PlayAndRecord();
+    EXPECT_EQ(AwaitMove()["Type"], kind.reportType);
+    EXPECT_EQ(camera.Count(Route::Proxy), 1);
+    EXPECT_EQ(camera.Links(Route::Proxy), 0);
+    ExpectEveryFrameOnce();
+}
+
 struct OwnPreConnection : SwitchScene
 {
     OwnPreConnection() : SwitchScene(kPreConnected) {}
