@@ -12,7 +12,9 @@ enum
     QV_MSG_PLAY_RECONNECTING = 1,
     /* That try has failed; another one may follow. */
     QV_MSG_PLAY_RECONNECT_FAILED = 2,
-    /* The stream runs. The text is the route's report method number, in decimal. */
+    /* The stream runs. The text is the route's number, in decimal: 5 direct, 7 P2P, 8 the relay, 9 cloud
+     * storage, 10 a pre-connection, 11 reverse direct, 12 any other. It is empty when a cloud replay has been
+     * moved. */
     QV_MSG_PLAY_STARTED = 3,
     /* The play has stopped, and none of its data or display callbacks runs any more. */
     QV_MSG_PLAY_STOPPED = 4,

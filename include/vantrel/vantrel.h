@@ -200,7 +200,9 @@ typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, voi
  * for a live stream, 5 for a playback or a download, and 6 for a talk. */
 typedef int (*GetTkTokenFunc)(const char* serial, int channel, int businessType, char* out, void* user);
 
-/* Returns 0 to allow a play of this device channel. */
+/* Returns 0 to allow a play of this device channel. With "StreamAuthType" 1, `businessType` is 0 for a live
+ * play, 1 for a playback, 5 for a cached one, 6 for a download and 7 for a P2P download. With 2 it is 3 for a
+ * download, 4 for a P2P download, and else 1. For a cloud replay it is always 1. */
 typedef int (*AuthenticationFunc)(const char* serial, int channel, int businessType, void* user);
 
 /* Writes {"vtmBackups": [{"addr": text, "port": integer}, ...]} into `out` (QV_VTM_ANSWER_SIZE) and
@@ -353,7 +355,7 @@ enum
     QV_ROUTE_AUTO = 0,
     QV_ROUTE_DIRECT = 1,
     QV_ROUTE_P2P = 2,
-    QV_ROUTE_RELAY_ONLY = 3, /* never through the proxy relay */
+    QV_ROUTE_RELAY_ONLY = 3, /* no proxy relay, and no move to P2P; but see "FastStream" at QV_Play_V17 */
     QV_ROUTE_RELAY = 4,
     QV_ROUTE_DEMO = 5,
     QV_ROUTE_PRE_CONNECTION = 6
@@ -369,10 +371,16 @@ enum
  * QV_MSG_KEY_RESOLVED; or else QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY, and the call returns 0
  * without playing.
  *
- * Then come QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION, and a report for each route
- * that was tried. A live stream that is lost, or silent for 18 seconds, is fetched again up to four times
- * (QV_MSG_PLAY_RECONNECTING), and one on the relay moves to P2P when it can (QV_MSG_SWITCH_REPORT). A
- * playback ends with QV_MSG_PLAYBACK_ENDED.
+ * Then come QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION, and, except for a download, a
+ * report for each route that was tried. A playback that is lost, or silent for 18 seconds, gives
+ * QV_MSG_PLAY_EXCEPTION with QV_ERROR_HEAD_TIMEOUT or QV_ERROR_RECEIVE. Any other stream is then fetched
+ * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay; QV_MSG_PLAY_EXCEPTION follows the
+ * fourth. A playback ends with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY; a download's end shows
+ * in the data callback only.
+ *
+ * A live play on the relay moves to P2P (QV_MSG_SWITCH_REPORT): with "P2PSwitch" onto a pre-connection, else
+ * with "OldP2PSwitch" 1 onto a link of its own. With "FastStream" 1 it does so even under
+ * QV_ROUTE_RELAY_ONLY, which then counts as QV_ROUTE_AUTO for a device that is known to be in the LAN.
  *
  * Stop every play, also a failed or ended one, before the session plays again; there is no need to wait for
  * the stop's message. A second play without a stop replaces the stream, but the session keeps the first one's
@@ -477,7 +485,8 @@ QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServe
 
 /* Plays a local file from `startMs` on; `key` is not used. Sends QV_MSG_FILE_OPENED and later
  * QV_MSG_FILE_ENDED and QV_MSG_PLAY_STOPPED, or else QV_MSG_PLAY_EXCEPTION. The file that is playing is only
- * moved; any other play is stopped first. An empty path gives QV_ERROR_BAD_ARGUMENT. */
+ * moved; any other play ends first, and sends QV_MSG_PLAY_STOPPED if it has a player. An empty path gives
+ * QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
@@ -513,9 +522,10 @@ QV_API int QV_StopPreConnection(int session);
 
 /* ---- Controlling a playback ---- */
 /* These fail with QV_ERROR_WRONG_ORDER when nothing plays, and with QV_ERROR_UNSUPPORTED for a kind of play
- * that does not offer them. A device's playback without a window offers QV_Pause, QV_Resume and
- * QV_VantrelCtrl. Once all of a playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek do
- * nothing and return 0. */
+ * that does not offer them; QV_VantrelCtrl counts an idle session as a live play. A device's playback without
+ * a window offers QV_Pause, QV_Resume and QV_VantrelCtrl; after any other start without a window the first
+ * two fail with no code. Once all of a playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek
+ * do nothing and return 0. */
 
 /* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
  * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
@@ -525,7 +535,8 @@ QV_API int QV_Resume(int session);
 
 /* Sets the speed. An even `scale` 2k means 2^k times the normal speed, an odd one 2k+1 means 1/2^k of it; so
  * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (the time on the screen) and `mode` are
- * passed on to the stream's source; only cloud storage needs the time. A new speed also ends a pause. */
+ * passed on to the stream's source; only cloud storage needs the time. A new speed also ends a pause. A
+ * negative `scale` gives QV_ERROR_BAD_ARGUMENT; after any failure the speed is as it was. */
 QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
 
 /* The current `scale` of QV_VantrelCtrl, or -1.0. */
@@ -576,7 +587,7 @@ QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordTyp
 /* Draws into another window from now on. */
 QV_API int QV_ResetPlayWnd(int session, void* window);
 
-/* Draws the current picture again. */
+/* Draws the current picture again. Fails with QV_ERROR_WRONG_ORDER when nothing plays. */
 QV_API int QV_RefreshPlay(int session);
 
 typedef struct QV_Rect
@@ -588,17 +599,18 @@ typedef struct QV_Rect
 } QV_Rect;
 
 /* Shows, or with `enable` false no longer shows, a part of the picture in a window. Region 0 is the play's
- * own window; a NULL rectangle is the whole picture. */
+ * own window; a NULL rectangle is the whole picture. Fails with QV_ERROR_WRONG_ORDER when nothing plays. */
 QV_API int QV_SetDisplayRegion(int session, unsigned region, const QV_Rect* rectangle, void* window,
                                bool enable);
 
-/* Fails with QV_ERROR_WRONG_ORDER when nothing plays or an output is NULL. */
+/* When the device's "videoScale" is a shape such as "16:9", the height is the one that gives the width that
+ * shape. Fails with QV_ERROR_WRONG_ORDER when nothing plays or an output is NULL. */
 QV_API int QV_GetPictureSize(int session, int* width, int* height);
 
-/* The milliseconds played so far, or -1. */
+/* The milliseconds played so far: 0 without a player, and -1 for a session that does not exist. */
 QV_API int QV_GetPlayedTime(int session);
 
-/* The time of the picture on the screen: year, month, day, hour, minute, second. */
+/* The time of the picture on the screen: year, month, day, hour, minute, second. Fails without one. */
 QV_API int QV_GetOSDTime(int session, int time[6]);
 
 enum
@@ -662,7 +674,7 @@ QV_API int QV_SwitchFile(int session, const char* path);
  * some of the recording could not be written; it has stopped all the same. */
 QV_API int QV_StopSave(int session);
 
-/* The bytes in the current file, or -1. */
+/* The bytes in the current file: 0 once it is complete, and -1 for a session that does not exist. */
 QV_API int QV_GetRecordFileSize(int session);
 
 /* ---- Finding recordings ---- */
@@ -737,10 +749,11 @@ QV_API int QV_StopDownload(int slot);
  * INT_MAX, and `*ended` stays 0. A slot that is not in use, or a NULL output, fails with no code. */
 QV_API int QV_GetDownloadStatus(int slot, int* ended, int* progress);
 
-/* Downloads a cloud file's range from "BeginTime" to "EndTime" into the session's data callback, with the
- * messages of QV_StartDownload. A request closes the running download, sends QV_MSG_DOWNLOAD_STOPPED and
- * starts the oldest range that waits, so make the next one only after that message. With an "Offset" it moves
- * the running download instead. Returns 0 or -1, or one of these. */
+/* Downloads a cloud file's range from "BeginTime" to "EndTime" into the session's data callback.
+ * Sends QV_MSG_DOWNLOAD_STARTED and then QV_MSG_DOWNLOAD_ENDED for each end mark, or after three tries
+ * QV_MSG_DOWNLOAD_FAILED, all without a text. A request closes the running download, sends
+ * QV_MSG_DOWNLOAD_STOPPED and starts the oldest range that waits, so make the next one only after that
+ * message. With an "Offset" it moves the running download instead. Returns 0 or -1, or one of these. */
 enum
 {
     QV_DOWNLOAD_BAD_SERVER = -3,
