@@ -5,9 +5,39 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 using testing::HasSubstr;
 using testing::Not;
+
+// Runs the work in a child process, and kills that as it enters its nth system call.
+// False when the work has ended before.
+bool KillAtStep(int step, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(EXIT_FAILURE);
+        raise(SIGSTOP);
+        work();
+        _exit(EXIT_SUCCESS);
+    }
+
+    int status = 0;
+    int stopsLeft = 2 * step + 1; // it also stops as it leaves each
+    while (waitpid(child, &status, 0) == child && WIFSTOPPED(status))
+    {
+        if (stopsLeft-- > 0)
+            ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+        else
+            kill(child, SIGKILL);
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 struct KeyStore : WithLoadedUnits
 {
@@ -63,6 +93,27 @@ TEST_F(KeyStore, KeepsEveryKeyThatADeviceHasHadApartForEachAccount)
     // Even who can open the file learns neither a key nor a name.
     for (const char* secret : {"-key", "alice", "DOOR"})
         EXPECT_THAT(FileXml(), Not(HasSubstr(secret)));
+}
+
+// A file changes only in a system call, so these are all the moments that there are.
+TEST_F(KeyStore, AProcessKilledAtAnyMomentOfASaveLeavesTheOldStoreOrTheNew)
+{
+    ASSERT_EQ(Store("old-key"), 0);
+    const std::string oldFile = ReadFile(path);
+
+    std::set<bool> outcomes;
+    for (int step = 0; KillAtStep(step, [&] { Store("new-key"); }); ++step)
+    {
+        Reopen();
+        ASSERT_EQ(Find("old-key"), "old-key") << "killed at step " << step;
+        const bool replaced = ReadFile(path) != oldFile;
+        ASSERT_EQ(Find("new-key"), replaced ? "new-key" : "-1") << "killed at step " << step;
+        outcomes.insert(replaced);
+
+        WriteFile(path, oldFile);
+        Reopen();
+    }
+    EXPECT_EQ(outcomes.size(), 2U) << "the kills did not come both before and after the save";
 }
 
 TEST_F(KeyStore, WritesTheFormatThatOtherVersionsRead)
