@@ -351,7 +351,7 @@ bool ReadV17Parameters(const V17CommandKind& kind, V17Command& command)
     kind.read(reader, command);
     if (reader.Failed())
     {
-        LOG_ERROR("%s: %s", kDeviceFaults.notConverted, json.c_str());
+        LOG_ERROR("%s", kDeviceFaults.notConverted);
         SetSDKLastError(QV_ERROR_JSON_PARSE);
     }
     return !reader.Failed();
