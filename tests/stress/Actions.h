@@ -1,0 +1,16 @@
+// What the stress run's host does, one step at a time. Only a crash, a report or a hang is a failure: any
+// call may be refused, since other threads use and free the same sessions.
+#pragma once
+
+#include "stress/Scene.h"
+#include "stress/Tally.h"
+
+struct Turn
+{
+    Scene& scene;
+    Tally& tally;
+    int session;
+};
+
+// From a callback of the turn's own session it leaves out what the manual forbids there.
+void TakeAnyAction(const Turn& turn, bool inOwnCallback);
