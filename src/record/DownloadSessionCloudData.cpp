@@ -15,6 +15,8 @@
 namespace {
 // An encrypted picture begins with this, and then with the digest by which its key is recognised.
 constexpr char kPictureMarker[] = "qorencodepicture";
+// It is gathered in memory, which a server that never stops sending must not fill.
+constexpr size_t kLargestPicture = 32 << 20;
 } // namespace
 
 int CDownloadSession::DownloadDataCB(int, void* user, uint32_t dataType, const uint8_t* data, uint32_t length)
@@ -69,6 +71,8 @@ void CDownloadSession::GatherPicture(uint32_t dataType, Bytes data)
         return SaveFile(dataType, data);
     if (dataType != CORVA_DATA_FINAL_END)
     {
+        if (m_picture.size() + data.size() > kLargestPicture)
+            return DiscardFile(QV_ERROR_NO_RESOURCE);
         m_picture.append(data.begin(), data.end());
         return CountReceived(data.size());
     }

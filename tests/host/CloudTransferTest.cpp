@@ -130,6 +130,17 @@ TEST_F(CloudDownload, APictureIsDecrypted)
     EXPECT_EQ(ReadFile(Cached(encrypted, "_tmp")), encrypted.Picture());
 }
 
+TEST_F(CloudDownload, APictureWithoutEndDoesNotFillTheMemory)
+{
+    encrypted.SilenceNext(Route::Cloud, TestCamera::After::Open);
+    const int slot = Start(encrypted, kPicture);
+    ASSERT_TRUE(encrypted.AwaitLinks(Route::Cloud, 1));
+    const std::string mebibyte(1 << 20, 'x');
+    for (int sent = 0; sent <= 32; ++sent)
+        encrypted.Inject(Route::Cloud, CORVA_DATA_STREAM, mebibyte);
+    ExpectFailure(encrypted, slot, QV_ERROR_NO_RESOURCE);
+}
+
 TEST_F(CloudDownload, AWrongKeyIsReported)
 {
     EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(encrypted, Member("PermanentKey", "another"))).error,
