@@ -27,7 +27,7 @@ namespace {
 // So many that an input is over in a moment.
 constexpr size_t kMostSteps = 64;
 
-int g_session = -1;
+std::atomic<int> g_session = -1;
 std::atomic<bool> g_started = false;
 std::atomic<bool> g_stopped = false;
 
@@ -87,10 +87,8 @@ void SetUp()
 {
     Require(QV_InitLib(nullptr) == 0, "the library starts");
     atexit([] { QV_FiniLib(); });
-    g_session = QV_AllocSession();
     QV_SetMessageHandler(&OnMessage, nullptr);
     QV_SetFnGetTkTokenCallBack(&OnToken, nullptr);
-    QV_SetDataCallBack(g_session, &OnData, nullptr, nullptr);
 }
 
 void Fuzz(const std::string& input)
@@ -109,7 +107,9 @@ void Fuzz(const std::string& input)
     StreamScript script(chosen('r') ? Packaging::Rtp : Packaging::Ps, camera.Key(),
                         [&](uint32_t dataType, Bytes data) { Deliver(camera, route, dataType, data); });
 
+    g_session = QV_AllocSession();
     g_started = g_stopped = false;
+    QV_SetDataCallBack(g_session, &OnData, nullptr, nullptr);
     void* const offScreen = &g_session;
     Require(QV_Play_V17(g_session, offScreen, "client", chosen('p') ? QV_PLAY_PLAYBACK : QV_PLAY_LIVE,
                         DeviceJson(camera).c_str(), ServerJson().c_str(), range.start.c_str(),
@@ -131,4 +131,5 @@ void Fuzz(const std::string& input)
 
     QV_Stop_V17(g_session);
     Require(Eventually([] { return g_stopped.load(); }) && camera.AwaitLinks(route, 0), "the play stops");
+    QV_FreeSession(g_session);
 }

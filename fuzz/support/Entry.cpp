@@ -2,9 +2,14 @@
 #include "support/PrivateHome.h"
 #include "support/Target.h"
 
+#include <wlog.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <numeric>
+
+// The lines are still formatted, but writing them would take most of a run's time.
+void WLOG_Write(int, const char*, const char*) {}
 
 int LLVMFuzzerInitialize(int*, char***)
 {
