@@ -231,9 +231,10 @@ typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, co
 QV_API int QV_InitLib(const char* libraryFolder);
 
 /* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
- * unloads the sibling libraries. Messages that were sent are delivered first; what the handler starts
- * meanwhile is ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a
- * later QV_InitLib. Fails, with no code, when not started. */
+ * unloads the sibling libraries. Messages that were sent are delivered first. A download, upload, talk or
+ * device command that the handler starts meanwhile fails with QV_ERROR_NO_RESOURCE; whatever else it starts
+ * is ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a later
+ * QV_InitLib. Fails, with no code, when not started. */
 QV_API int QV_FiniLib(void);
 
 /* Loads the key store's file, again on every call. Call it after QV_InitLib and before storing a key or a
@@ -825,8 +826,7 @@ QV_API int QV_getVoiceTalkVolume_V17(int talkId);
  * gives the _FAILED message alone, with QV_ERROR_JSON_PARSE; so does a Serial of more than 127 characters, a
  * DefenseActor of more than 3, or a Command, Action or DefenseType of more than 15.
  *
- * The commands run one at a time, in order. Either finish function drops those that have not begun, and while
- * QV_FiniLib runs a new one fails with QV_ERROR_NO_RESOURCE. */
+ * The commands run one at a time, in order. Either finish function drops those that have not begun. */
 
 /* DefenseType and DefenseActor (texts), DefenseStatus, Channel. QV_MSG_DEFENCE_DONE. */
 QV_API int QV_DevDefence_V17(const char* clientId, const char* parameterJson, const char* serverJson);

@@ -11,16 +11,10 @@ namespace {
 constexpr size_t kMaxCredentialsLength = 127;
 constexpr size_t kMaxSerialLength = 63;
 
-// A handler that answers every message with another command would otherwise keep a worker alive past the
-// finish.
 template <class Holder, class Operation, class... Arguments>
 int CallWorker(Operation operation, Arguments... arguments)
 {
-    return Guarded([&] {
-        if (SessionManager().IsFinishing())
-            return Fail(QV_ERROR_NO_RESOURCE);
-        return Holder::GetInstance().Call(operation, arguments...);
-    });
+    return StartBackgroundWork([&] { return Holder::GetInstance().Call(operation, arguments...); });
 }
 
 int PostCommand(TaskType command, const char* clientId, const char* parameterJson, const char* serverJson)

@@ -21,6 +21,15 @@ int Perform(Body body)
     return Guarded([&] { return body(), 0; });
 }
 
+// An export that starts work outside the sessions. While the library finishes it is refused: a handler that
+// answers every message with more work would otherwise keep a thread alive past the finish.
+template <class Body>
+int StartBackgroundWork(Body body)
+{
+    return Guarded(
+        [&]() -> int { return SessionManager().IsFinishing() ? Fail(QV_ERROR_NO_RESOURCE) : body(); });
+}
+
 // An export that is an operation of the manager.
 template <class Operation, class... Arguments>
 int CallManager(Operation operation, Arguments... arguments)

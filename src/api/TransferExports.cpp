@@ -40,7 +40,7 @@ int QV_StartDownload(const char* url, const char* auth, const char* savePath, co
 {
     if (!url || !savePath)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Guarded([&] {
+    return StartBackgroundWork([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
         if (!MayStart() || downloads.CreateSession(&slot) != 0)
@@ -56,7 +56,7 @@ int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson
         LOG_INFO("QV_StartCloudDownload param error");
         return Fail(QV_ERROR_BAD_ARGUMENT);
     }
-    return Guarded([&] {
+    return StartBackgroundWork([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
         if (!MayStart() || downloads.CreateSession(&slot) != 0)
@@ -100,7 +100,7 @@ int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, 
 {
     if (!cloudServerJson || !cloudFileJson)
         return Fail(QV_ERROR_BAD_ARGUMENT);
-    return Guarded([&] {
+    return StartBackgroundWork([&] {
         CCloudUploadMgr& uploads = CCloudUploadMgr::GetInstance();
         int slot = -1;
         if (!MayStart() || uploads.CreateOrReclaimSession(&slot) != 0)

@@ -83,6 +83,25 @@ TEST(LifeCycle, FinishingLeavesNoThreadEvenWhenTheHandlerStartsMore)
     host.Start();
 }
 
+TEST(LifeCycle, AHandlerCannotStartATransferOrATalkDuringTheFinish)
+{
+    Host host;
+    host.Session();
+    std::atomic<bool> tried = false;
+    host.OnMessage([&](const Message& message) {
+        if (message.type != QV_MSG_PLAY_STOPPED)
+            return;
+        EXPECT_EQ(QV_StartDownload("http://", nullptr, "file", nullptr), -1);
+        EXPECT_EQ(QV_StartCloudDownload(CloudServerJson().c_str(), "{}"), -1);
+        EXPECT_EQ(QV_StartCloudUpload(CloudServerJson().c_str(), "{}", "data", 4), -1);
+        EXPECT_EQ(QV_StartVoiceTalk_V17(0, "client", "{}", ServerJson().c_str()), -1);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_NO_RESOURCE);
+        tried = true;
+    });
+    host.Finish();
+    EXPECT_TRUE(tried);
+}
+
 TEST(LifeCycle, AHostMayExitWithoutFinishing)
 {
     // Such a host leaves threads unjoined, which is the point.
