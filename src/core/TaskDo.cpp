@@ -3,6 +3,8 @@
 #include "core/Guarded.h"
 #include "core/Log.h"
 
+#include <stdexcept>
+
 namespace {
 constexpr size_t kTaskStackSize = 0x40000;
 constexpr auto kRestAfterTask = 10ms;
@@ -25,6 +27,12 @@ bool CTask_Do::Task_Start()
     }
     LOG_INFO("Create CommitTask thread success!");
     return true;
+}
+
+void CTask_Do::Task_StartOrThrow()
+{
+    if (!Task_Start())
+        throw std::runtime_error("No task thread");
 }
 
 void CTask_Do::Task_Stop()

@@ -17,6 +17,8 @@ public:
 
     // Stops a running thread and starts a new one. False when no thread can be had.
     bool Task_Start();
+    // For a constructor, which has no other way to fail.
+    void Task_StartOrThrow();
     // Waits for the running task. Pending tasks stay queued.
     void Task_Stop();
 

@@ -7,8 +7,6 @@
 #include "core/Text.h"
 #include "units/CorvaUnitMgr.h"
 
-#include <stdexcept>
-
 namespace {
 std::optional<std::string> OptionalText(const char* text)
 {
@@ -18,8 +16,7 @@ std::optional<std::string> OptionalText(const char* text)
 
 CDownloadSession::CDownloadSession(int index) : m_iIndex(index)
 {
-    if (!Task_Start())
-        throw std::runtime_error("No thread for a download");
+    Task_StartOrThrow();
 }
 
 CDownloadSession::~CDownloadSession()

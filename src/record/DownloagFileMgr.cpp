@@ -10,7 +10,6 @@
 #include "record/CacheIndexMgr.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace {
 constexpr uint32_t kModeFirstChoice = 1;
@@ -27,8 +26,7 @@ CDownloagFileMgr::CDownloagFileMgr(int sessionIndex) : m_sessionIndex(sessionInd
 {
     m_stream.SetBusinessType(BusinessType::Playback);
     m_stream.SetCostTimer(&m_costTimer);
-    if (!Task_Start())
-        throw std::runtime_error("No thread for the cache download");
+    Task_StartOrThrow();
 }
 
 CDownloagFileMgr::~CDownloagFileMgr()

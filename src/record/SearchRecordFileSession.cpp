@@ -4,32 +4,45 @@
 #include "core/Log.h"
 #include "core/MessageCallBack.h"
 #include "core/Text.h"
+#include "core/TextScanner.h"
 #include "services/LocalConfig_V17.h"
 
 #include <array>
-#include <cstdio>
 
 namespace {
 constexpr size_t kPageSize = 9;
 constexpr auto kPagePeriod = 1s;
+constexpr size_t kLongestName = 127;
+constexpr size_t kLongestTime = 31;
 
 struct SearchUrl
 {
-    char user[128];
-    char serial[128];
-    char startTime[32];
-    char stopTime[32];
+    std::string user;
+    std::string serial;
+    std::string startTime;
+    std::string stopTime;
 };
 
 // fileSearch://server:port:user:password/text://serial:number:number:startTime:stopTime
-std::optional<SearchUrl> ParseSearchUrl(const std::string& text)
+std::optional<SearchUrl> ParseSearchUrl(std::string_view text)
 {
-    constexpr int kFields = 4;
-    SearchUrl url{};
-    const int fields =
-        sscanf(text.c_str(), "fileSearch://%*[^:]:%*d:%127[^:]:%*[^/]/%*[^:]://%127[^:]:%*d:%*d:%31[^:]:%31s",
-               url.user, url.serial, url.startTime, url.stopTime);
-    return fields == kFields ? std::optional(url) : std::nullopt;
+    SearchUrl url;
+    std::string unusedText;
+    int32_t unusedNumber = 0;
+    CTextScanner scanner(text);
+    scanner.Literal("fileSearch://")
+        .Text(unusedText, kLongestName, ':')
+        .Number(unusedNumber, ":")
+        .Text(url.user, kLongestName, ':')
+        .Text(unusedText, kLongestName, '/')
+        .Text(unusedText, kLongestName, ':')
+        .Literal("//")
+        .Text(url.serial, kLongestName, ':')
+        .Number(unusedNumber, ":")
+        .Number(unusedNumber, ":")
+        .Text(url.startTime, kLongestTime, ':')
+        .Word(url.stopTime, kLongestTime);
+    return scanner.Matched() ? std::optional(url) : std::nullopt;
 }
 
 bool HasFactoryPassword(const SearchUrl& url)
@@ -40,14 +53,14 @@ bool HasFactoryPassword(const SearchUrl& url)
         password != GetSettings().factoryPassword)
         return false;
     if (store.SetLocalPwd_V16(url.serial, url.user, password) != 0)
-        LOG_ERROR("SetLocalPwd_V16 failed, serial:%s", url.serial);
+        LOG_ERROR("SetLocalPwd_V16 failed, serial:%s", url.serial.c_str());
     return true;
 }
 } // namespace
 
 CSearchRecordFileSession::CSearchRecordFileSession(int sessionId) : CSearchRecordSessionBase(sessionId)
 {
-    Task_Start();
+    Task_StartOrThrow();
 }
 
 CSearchRecordFileSession::~CSearchRecordFileSession()

@@ -56,7 +56,7 @@ std::optional<int64_t> NextStart(const RecordFileEntry& lastFile, int64_t start,
 CSearchRecordFileSession_V17::CSearchRecordFileSession_V17(int sessionId)
     : CSearchRecordSessionBase(sessionId)
 {
-    Task_Start();
+    Task_StartOrThrow();
 }
 
 CSearchRecordFileSession_V17::~CSearchRecordFileSession_V17()

@@ -32,8 +32,8 @@ std::string BuildTalkStatistics(int result, int error)
 
 CVoiceTalkSession::CVoiceTalkSession(int index) : m_nSessionIndex(index)
 {
+    Task_StartOrThrow();
     AdmitCallbacks();
-    Task_Start();
 }
 
 CVoiceTalkSession::~CVoiceTalkSession()
