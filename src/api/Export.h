@@ -50,8 +50,8 @@ inline const char* NullIfEmpty(const char* text)
     return IsEmpty(text) ? nullptr : text;
 }
 
-// Writes what fits of the text into the host's buffer, and one NUL; the rest of the buffer is not touched.
+// For a buffer that the host gives as a pointer and a size.
 inline void WriteText(char* out, size_t size, std::string_view text)
 {
-    CopyText({out, std::min(size, text.size() + 1)}, text);
+    WriteText({out, size}, text);
 }

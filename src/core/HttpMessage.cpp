@@ -121,3 +121,9 @@ void CHttpMessage::ParseHeaderLines(std::string_view lines)
         }
     }
 }
+
+std::optional<uint64_t> CHttpMessage::GetContentLength() const
+{
+    const std::string_view text = TextOrEmpty(GetHeader("Content-Length"));
+    return ParseInteger(text.substr(0, text.find_first_not_of("0123456789")));
+}

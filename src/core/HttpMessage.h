@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ public:
     const HttpStatus& GetStatus() const { return m_status; }
     // The value of the first response header of that name, or null.
     const char* GetHeader(const char* name) const;
+    // What the response announces; none when that is missing, negative or no number.
+    std::optional<uint64_t> GetContentLength() const;
 
 private:
     bool ParseStatusLine(std::string_view line);

@@ -35,6 +35,12 @@ inline bool HasLineBreak(std::string_view text)
 // The one way to fill a fixed field: what fits of the text, then NULs to the end. False when it was cut.
 bool CopyText(std::span<char> field, std::string_view text);
 
+// What fits of the text and one NUL; the rest of the buffer, which may be the host's, is not touched.
+inline void WriteText(std::span<char> buffer, std::string_view text)
+{
+    CopyText(buffer.first(std::min(buffer.size(), text.size() + 1)), text);
+}
+
 // The text in a fixed field, which need not hold a NUL.
 inline std::string_view FieldText(std::span<const char> field)
 {

@@ -14,24 +14,10 @@ constexpr int kStatusOk = 200;
 constexpr int kLowestFailureStatus = 300;
 constexpr size_t kUnannouncedLength = 1024;
 
-// None unless the header holds a length.
-std::optional<size_t> AnnouncedLength(const char* header)
-{
-    const std::string_view text = TextOrEmpty(header);
-    return ParseInteger(text.substr(0, text.find_first_not_of("0123456789")));
-}
-
 // The NUL takes one place of the output.
 size_t RoomIn(std::span<char> out)
 {
     return out.empty() ? 0 : out.size() - 1;
-}
-
-// Leaves the rest of the output alone.
-void WriteAnswer(std::span<char> out, std::string_view answer)
-{
-    if (!out.empty())
-        CopyText(out.first(std::min(out.size(), answer.size() + 1)), answer);
 }
 
 // Replaces the marker by the stored password. The check wants the factory's, and stores it.
@@ -83,19 +69,19 @@ int CDevRemoteCfg::SetConfigInfo(const char* url, const char* auth, const std::s
 int CDevRemoteCfg::DevRemoteRequest(HttpMethod method, const char* url, const char* auth,
                                     const std::string& body, std::span<char> out)
 {
-    WriteAnswer(out, {});
+    WriteText(out, {});
     if (OpenAndSendHttp(method, url, auth, body) != 0)
         return -1;
     const int result = RecvAndCloseHttp(method == HttpMethod::Get ? RoomIn(out) : 0, kUnannouncedLength);
     if (result == 0)
-        WriteAnswer(out, m_body);
+        WriteText(out, m_body);
     return result;
 }
 
 int CDevRemoteCfg::KestraConfig(const char* url, const std::string& command, std::span<char> out,
                                 KestraPasswordCheck check)
 {
-    WriteAnswer(out, {});
+    WriteText(out, {});
     std::optional<KestraUrl> device = ParseKestraUrl(TextOrEmpty(url));
     if (!device)
     {
@@ -113,7 +99,7 @@ int CDevRemoteCfg::KestraConfig(const char* url, const std::string& command, std
 
     if (const int status = KestraStatus(m_body); status != kStatusOk)
         return Fail(status != 0 ? status : QV_ERROR_XML_CONTENT);
-    WriteAnswer(out, m_body);
+    WriteText(out, m_body);
     return 0;
 }
 
@@ -159,8 +145,8 @@ int CDevRemoteCfg::RecvAndCloseHttp(size_t room, size_t lengthIfUnannounced)
     int result = RecvHead();
     if (result == 0)
     {
-        const auto announced = AnnouncedLength(m_client.GetHeader("Content-Length"));
-        if (RecvBody(std::min(announced.value_or(lengthIfUnannounced), room)) != 0)
+        const uint64_t length = m_client.Message().GetContentLength().value_or(lengthIfUnannounced);
+        if (RecvBody(std::min<uint64_t>(length, room)) != 0)
             result = m_client.GetStatus().code;
     }
     m_client.Close();

@@ -19,12 +19,6 @@ void AppendBytes(std::string& bytes, const Record& record)
 {
     bytes.append(reinterpret_cast<const char*>(&record), sizeof(record));
 }
-
-// Leaves the bytes behind the terminator as they were.
-void OverwriteText(std::span<char> field, std::string_view text)
-{
-    CopyText(field.first(std::min(field.size(), text.size() + 1)), text);
-}
 } // namespace
 
 int CacheIndexMgr::SetIndexFilePath(const char* folder)
@@ -143,8 +137,8 @@ void CacheIndexMgr::EnterRecord(uint32_t fileNo, std::string_view channelKey)
     m_reserved.erase(fileNo);
     FileIdxRecord& record = m_index[fileNo];
     record.fileNo = fileNo;
-    OverwriteText(record.chan, channelKey);
-    OverwriteText(record.fileName, MakeCacheFileName(fileNo));
+    WriteText(record.chan, channelKey);
+    WriteText(record.fileName, MakeCacheFileName(fileNo));
     record.startTime = record.endTime = record.startFrameNo = record.endFrameNo = record.fileSize = 0;
     record.state = CacheFileState::Writing;
     record.creationTime = static_cast<uint32_t>(WPX_TimeNowSeconds());

@@ -4,7 +4,6 @@
 #include "core/LastError.h"
 #include "core/Log.h"
 #include "core/MessageCallBack.h"
-#include "core/Text.h"
 
 #include <system.h>
 
@@ -18,13 +17,6 @@ constexpr auto kReceiveSlice = 100ms;
 constexpr size_t kReceiveBufferSize = 204800;
 constexpr int kFirstFailureStatus = 300;
 constexpr int kComplete = 100; // percent
-
-std::optional<uint64_t> ParseContentLength(const char* header)
-{
-    const std::string_view text = TextOrEmpty(header);
-    const std::optional<int64_t> length = ParseInteger(text.substr(0, text.find_last_not_of(" \t") + 1));
-    return length && *length >= 0 ? std::optional<uint64_t>(*length) : std::nullopt;
-}
 } // namespace
 
 void CDownloadSession::Task_StartDownload(const HttpDownloadRequest& request)
@@ -54,7 +46,7 @@ std::optional<uint64_t> CDownloadSession::RequestFile(const HttpDownloadRequest&
         SetSDKLastError(status);
         return std::nullopt;
     }
-    const std::optional<uint64_t> length = ParseContentLength(m_client.GetHeader("Content-length"));
+    const std::optional<uint64_t> length = m_client.Message().GetContentLength();
     if (!length)
         LOG_ERROR("Download %d: the answer announces no length", m_iIndex);
     return length;

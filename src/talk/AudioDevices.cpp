@@ -79,7 +79,6 @@ int ListAudioDevices(AudioDirection direction, char* buffer, int length)
         device["Serial"] = index;
         list[kind.listKey].append(device);
     }
-    const std::string text = WriteJson(list);
-    CopyText({buffer, std::min<size_t>(length, text.size() + 1)}, text);
+    WriteText({buffer, static_cast<size_t>(length)}, WriteJson(list));
     return 0;
 }
