@@ -12,7 +12,8 @@ bool CProgressThread::Start()
     if (IsStopping())
         return true;
     WPX_Guard guard(&m_lock);
-    if (m_progressThread.IsJoinable() || m_progressThread.Start("FormatProgress", [this] { Run(); }))
+    if (m_progressThread.IsJoinable() ||
+        m_progressThread.Start("FormatProgress", [this] { DoGetFormatProgressThread(); }))
         return true;
     LOG_ERROR("创建获取格式化进度线程失败！");
     return false;
@@ -25,7 +26,7 @@ void CProgressThread::Stop()
     m_progressThread.Join();
 }
 
-void CProgressThread::Run()
+void CProgressThread::DoGetFormatProgressThread()
 {
     while (!m_progressEvent.Wait(kPollPeriod))
         Guarded(m_cycle);

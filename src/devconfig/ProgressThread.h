@@ -18,7 +18,7 @@ public:
     bool IsStopping() const { return m_progressEvent.IsSet(); }
 
 private:
-    void Run();
+    void DoGetFormatProgressThread();
 
     const std::function<void()> m_cycle;
     WPX_Event m_progressEvent;

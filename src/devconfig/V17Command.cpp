@@ -45,7 +45,7 @@ void ParseJsonDefence(CJsonReader& reader, V17Command& command)
     command.label += FormatText("-%d-%s", defence.channel, defence.type);
 }
 
-bool SendDefence(V17Command& command)
+bool TaskDevDefence(V17Command& command)
 {
     if (Cloud().DevDefence(command.ClientId(), command.target, command.code, command.defence) == 0)
         return true;
@@ -71,7 +71,7 @@ void ParseJsonUpgrade(CJsonReader& reader, V17Command& command)
     reader.Integer("Channel", command.channel);
 }
 
-bool SendUpgrade(V17Command& command)
+bool TaskDevUpgrade(V17Command& command)
 {
     if (Cloud().DevUpgrade(command.ClientId(), command.target, command.code, command.channel) == 0)
         return true;
@@ -99,7 +99,7 @@ const char* FormatRefusal(int error)
     }
 }
 
-bool SendFormat(V17Command& command)
+bool TaskFormatDisk(V17Command& command)
 {
     if (Cloud().FormatDisk(command.target, command.ClientId(), command.code, command.diskNumber) >= 0)
         return true;
@@ -113,7 +113,7 @@ void ParseJsonAlarmSound(CJsonReader& reader, V17Command& command)
     reader.FreeSigned("SoundType", command.alarmSound.soundType);
 }
 
-bool SendAlarmSound(V17Command& command)
+bool TaskSetAlarmSound(V17Command& command)
 {
     if (Cloud().SetAlarmSound(command.ClientId(), command.target, command.code, command.alarmSound) == 0)
         return true;
@@ -126,7 +126,7 @@ bool SendAlarmSound(V17Command& command)
 
 void ParseJsonGetLight(CJsonReader& /*reader*/, V17Command& /*command*/) {}
 
-bool SendGetLight(V17Command& command)
+bool TaskGetDevLightCfg(V17Command& command)
 {
     int32_t& count = command.lightCount;
     if (Cloud().QueryLightCfg(command.ClientId(), command.target, command.code, command.lights, &count) != 0)
@@ -176,7 +176,7 @@ void ParseJsonSetLight(CJsonReader& reader, V17Command& command)
     }
 }
 
-bool SendSetLight(V17Command& command)
+bool TaskSetDevLightCfg(V17Command& command)
 {
     if (Cloud().SetLightCfg(command.ClientId(), command.target, command.code, command.lights,
                             command.lightCount) == 0)
@@ -212,7 +212,7 @@ void ParseJsonMovement(CJsonReader& reader, V17Command& command)
     command.label += FormatText("-%s", command.ptz.action);
 }
 
-bool SendMovement(V17Command& command)
+bool TaskPtzCtrl(V17Command& command)
 {
     const char* label = command.label.c_str();
     if (Cloud().PtzCtrl(command.ClientId(), command.target, command.code, command.ptz) != 0)
@@ -231,7 +231,7 @@ void ParseJsonPreset(CJsonReader& reader, V17Command& command)
     command.label += FormatText("-%d", command.ptz.presetIndex);
 }
 
-bool SendPreset(V17Command& command)
+bool TaskPresetCtrl(V17Command& command)
 {
     const char* label = command.label.c_str();
     int result =
@@ -260,7 +260,7 @@ void ParseJsonDisplayInfo(CJsonReader& reader, V17Command& command)
     command.label += FormatText("-%d-%s", command.display.channel, command.display.command);
 }
 
-bool SendDisplay(V17Command& command)
+bool TaskDisplayCtrl(V17Command& command)
 {
     const char* label = command.label.c_str();
     if (Cloud().DisplayCrtl(command.ClientId(), command.target, command.code, command.display) != 0)
@@ -286,7 +286,7 @@ void ParseJsonSwitchEnable(CJsonReader& reader, V17Command& command)
     reader.FreeSigned("InnerCmdPort", address.InnerCmdPort);
 }
 
-bool SendSwitchEnable(V17Command& command)
+bool TaskSetSwitchEnable(V17Command& command)
 {
     const auto send = [&] {
         return Cloud().SetSwitchEnable(command.ClientId(), command.target, command.code, command.channel,
@@ -305,25 +305,25 @@ using Route = V17CommandKind::Route;
 
 constexpr V17CommandKind kKinds[] = {
     {TaskType::DevDefence, QV_MSG_DEFENCE_DONE, QV_MSG_DEFENCE_FAILED, Route::Server, ParseJsonDefence,
-     SendDefence, "serial-channel-DefenceType", nullptr, DefenceFailureJson},
+     TaskDevDefence, "serial-channel-DefenceType", nullptr, DefenceFailureJson},
     {TaskType::DevUpgrade, QV_MSG_UPGRADE_DONE, QV_MSG_UPGRADE_FAILED, Route::Server, ParseJsonUpgrade,
-     SendUpgrade},
+     TaskDevUpgrade},
     {TaskType::FormatDisk, QV_MSG_FORMAT_STARTED, QV_MSG_FORMAT_FAILED, Route::Server, ParseJsonFormat,
-     SendFormat},
+     TaskFormatDisk},
     {TaskType::SetAlarmSound, QV_MSG_ALARM_SOUND_DONE, QV_MSG_ALARM_SOUND_FAILED, Route::Server,
-     ParseJsonAlarmSound, SendAlarmSound},
+     ParseJsonAlarmSound, TaskSetAlarmSound},
     {TaskType::GetLightConfig, QV_MSG_GET_LIGHT_DONE, QV_MSG_GET_LIGHT_FAILED, Route::Server,
-     ParseJsonGetLight, SendGetLight, "serial", BuildLightCfgJson},
+     ParseJsonGetLight, TaskGetDevLightCfg, "serial", BuildLightCfgJson},
     {TaskType::SetLightConfig, QV_MSG_SET_LIGHT_DONE, QV_MSG_SET_LIGHT_FAILED, Route::Server,
-     ParseJsonSetLight, SendSetLight},
+     ParseJsonSetLight, TaskSetDevLightCfg},
     {TaskType::PtzControl, QV_MSG_PTZ_DONE, QV_MSG_PTZ_FAILED, Route::ServerWithoutCode, ParseJsonMovement,
-     SendMovement},
+     TaskPtzCtrl},
     {TaskType::PtzPreset, QV_MSG_PRESET_DONE, QV_MSG_PRESET_FAILED, Route::DeviceIfReachable, ParseJsonPreset,
-     SendPreset, "serial-channel-command-index"},
+     TaskPresetCtrl, "serial-channel-command-index"},
     {TaskType::DisplayControl, QV_MSG_DISPLAY_DONE, QV_MSG_DISPLAY_FAILED, Route::Server,
-     ParseJsonDisplayInfo, SendDisplay, "serial-channel-command"},
+     ParseJsonDisplayInfo, TaskDisplayCtrl, "serial-channel-command"},
     {TaskType::SetSwitchEnable, QV_MSG_SWITCH_ENABLE_DONE, QV_MSG_SWITCH_ENABLE_FAILED,
-     Route::DeviceIfReachable, ParseJsonSwitchEnable, SendSwitchEnable, nullptr, NoText, NoText},
+     Route::DeviceIfReachable, ParseJsonSwitchEnable, TaskSetSwitchEnable, nullptr, NoText, NoText},
 };
 } // namespace
 

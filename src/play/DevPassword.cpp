@@ -20,6 +20,19 @@ std::string PasswordIn(const std::string& credentials)
     return credentials.substr(credentials.find(':') + 1);
 }
 
+// None for credentials that are not Base64.
+std::optional<std::string> GetDevPwdFromAuth(const std::string& auth)
+{
+    const std::optional<std::string> credentials = Base64DecodeEx(auth);
+    return credentials ? std::optional(PasswordIn(*credentials)) : std::nullopt;
+}
+
+// Whether it is the marker that asks for the stored password.
+bool CheckDefaultPwd(const std::string& password)
+{
+    return password == GetSettings().defaultPasswordMarker;
+}
+
 std::optional<DeviceAccount> GetDevSerialFromUrl(std::string_view url)
 {
     constexpr size_t kFewestItems = 3;
@@ -34,16 +47,13 @@ std::optional<DeviceAccount> GetDevSerialFromUrl(std::string_view url)
 
 std::optional<std::string> ProDevPwd(const std::string& url, const std::string& auth)
 {
-    const std::optional<std::string> credentials = Base64DecodeEx(auth);
-    if (!credentials)
-        return std::nullopt;
-    std::string password = PasswordIn(*credentials);
-    if (password != GetSettings().defaultPasswordMarker)
+    std::optional<std::string> password = GetDevPwdFromAuth(auth);
+    if (!password || !CheckDefaultPwd(*password))
         return password;
 
     const std::optional<DeviceAccount> account = GetDevSerialFromUrl(url);
     if (!account ||
-        CLocalConfig_V17::GetInstance().GetLocalPwd_V16(account->serial, account->user, password) != 0)
+        CLocalConfig_V17::GetInstance().GetLocalPwd_V16(account->serial, account->user, *password) != 0)
         return std::nullopt;
     return password;
 }
