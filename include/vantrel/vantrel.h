@@ -694,10 +694,14 @@ enum
 QV_API int QV_StartSearch_V17(int session, const char* clientId, unsigned searchType, const char* deviceJson,
                               const char* serverJson, const char* startTime, const char* stopTime);
 
-/* The search by time for an older device, whose "fileSearch://" URL holds the account and the range. Neither
- * text may be empty. Returns the session index. Unless the factory password is stored for that account it
- * fails with QV_ERROR_PASSWORD_REFUSED. It does not reach the device: once a second, until it is stopped, it
- * sends a page of empty files. */
+/* The search by time for an older device. Neither text may be empty, and `text` is not used. The URL is
+ *
+ *     fileSearch://server:port:user:password/text://serial:number:number:startTime:stopTime
+ *
+ * Returns the session index. A URL of another form, or with a field of more than 127 characters, is only
+ * logged. Unless the factory password is stored for that user and serial, QV_MSG_SEARCH_FAILED comes with
+ * QV_ERROR_PASSWORD_REFUSED and the URL. The search does not reach the device: once a second, until it is
+ * stopped, it sends a page of empty files. */
 QV_API int QV_StartSearch(int session, const char* url, const char* text);
 
 /* Returns 1 when the session has searched and the stop is queued, 0 when it never has. A search of
@@ -715,7 +719,7 @@ QV_API int QV_LocalRecordCoverConnect(int session, const char* requestJson);
 QV_API int QV_GetlocalRecordCoverEx(int session, const char* requestJson);
 QV_API int QV_LocalRecordCoverDisconnect(int session);
 
-/* Makes a cover picture of a local video, at its path with ".jpg" appended; this can take 20 seconds.
+/* Makes a cover picture of a local video, at its path with ".jpg" appended; this takes 2 to 22 seconds.
  * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0,
  * -1 (with no code for a NULL argument or a path that does not fit), or the player's error number. */
 QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length);
@@ -727,7 +731,8 @@ QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* len
  * after the end; -1 with no code when none is free.
  *
  * Sends QV_MSG_DOWNLOAD_STARTED with the URL, or QV_MSG_DOWNLOAD_FAILED: its error is the HTTP status for one
- * of 300 or more, and 0 for an answer that announces no length. The end shows in QV_GetDownloadStatus only,
+ * of 300 or more (no redirect is followed), 0 for an answer that announces no length, QV_ERROR_DISK_SPACE,
+ * QV_ERROR_FILE_OPEN, or that of the connection. The end shows in QV_GetDownloadStatus only,
  * except that a file which cannot be written also gives QV_MSG_DOWNLOAD_FAILED. */
 QV_API int QV_StartDownload(const char* url, const char* auth, const char* savePath, const char* body);
 
@@ -767,9 +772,9 @@ QV_API int QV_StartDownloadCloudFile_V17(int session, const char* cloudServerJso
 QV_API int QV_StopDownloadCloudFile_V17(int session);
 
 /* Uploads a copy of the data to cloud storage, at about 200 KB a second. Returns an upload slot, below
- * QV_MAX_UPLOADS, and sends QV_MSG_UPLOAD_DONE or QV_MSG_UPLOAD_FAILED. The slots of finished uploads are
- * used again when no other is free. Fails with no code without data, or when every slot's upload still runs.
- */
+ * QV_MAX_UPLOADS, and sends QV_MSG_UPLOAD_DONE or QV_MSG_UPLOAD_FAILED. Of `cloudFileJson` it uses Session,
+ * FileType, and the first 63 characters of FileId and FileName. The slots of finished uploads are used again
+ * when no other is free. Fails with no code without data, or when every slot's upload still runs. */
 QV_API int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, const void* data,
                                int length);
 
@@ -797,7 +802,11 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  * logged, and the talk then runs UNENCRYPTED. A refused operation code gives QV_MSG_TALK_FAILED without a
  * text, and the talk may still start after it. A device that has spoken and then stays silent for 15 seconds
  * is given up. QV_MSG_TALK_STOPPED comes when the talk stops and again when its id is freed, and once more
- * before these, with the reason, when the talk server ends the talk. */
+ * before these, with the reason, when the talk server ends the talk.
+ *
+ * A client id of more than 1023 characters, or a token that makes the talk's URL so long, gives
+ * QV_MSG_TALK_FAILED with QV_ERROR_TALK_PARAMETER. A description that cannot be read fails the call and frees
+ * the id, which sends QV_MSG_TALK_STOPPED. */
 QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
                                  const char* serverJson);
 
@@ -810,7 +819,10 @@ QV_API int QV_FreeVoiceSession_V17(int talkId);
 /* Write the machine's audio devices (QV_ERROR_AUDIO_DEVICE), in these forms:
  *
  *     {"CaptureList":[{"CaptureName":"...","Serial":0}],"Num":1}
- *     {"Num":1,"PlayList":[{"PlayName":"...","Serial":0}]} */
+ *     {"Num":1,"PlayList":[{"PlayName":"...","Serial":0}]}
+ *
+ * `length` is the size of `buffer`, at least 1. A list that does not fit is cut, and the result is still 0.
+ */
 QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
 QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
 
