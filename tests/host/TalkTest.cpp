@@ -221,6 +221,15 @@ TEST_F(Talk, StartsAlthoughTheOperationCodeIsRefused)
     EXPECT_THAT(host.Types(kWindow), ElementsAre(QV_MSG_TALK_FAILED, QV_MSG_TALK_STARTED));
 }
 
+TEST_F(Talk, AStopWhileTheOperationCodeIsFetchedKeepsTheRequestFromGoingOut)
+{
+    camera.OnRequest(Call::OperationCode, [] { QV_StopVoiceTalk_V17(0); });
+    Start();
+    EXPECT_EQ(host.AwaitJumping(100ms, QV_MSG_TALK_FAILED).error, QV_ERROR_STOPPED);
+    host.Await(QV_MSG_TALK_STOPPED);
+    EXPECT_EQ(camera.Count(Route::Talk), 0);
+}
+
 TEST_F(Talk, IsEncryptedOnlyWithTheCapabilityAndAKeyThatDecodes)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
