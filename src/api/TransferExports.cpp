@@ -6,15 +6,6 @@
 #include "record/DownloadMgr.h"
 
 namespace {
-// A transfer that the message handler starts while the library finishes would outlive it.
-bool MayStart()
-{
-    if (!SessionManager().IsFinishing())
-        return true;
-    SetSDKLastError(QV_ERROR_NO_RESOURCE);
-    return false;
-}
-
 // The slot when its session has started. Otherwise -1, and the slot is free again.
 template <class Engine, class Session, class... Arguments>
 int StartInSlot(Engine& engine, int slot, int (Session::*start)(Arguments...), Arguments... arguments)
@@ -43,7 +34,7 @@ int QV_StartDownload(const char* url, const char* auth, const char* savePath, co
     return StartBackgroundWork([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
-        if (!MayStart() || downloads.CreateSession(&slot) != 0)
+        if (downloads.CreateSession(&slot) != 0)
             return -1;
         return StartInSlot(downloads, slot, &CDownloadSession::StartDownload, url, auth, savePath, body);
     });
@@ -59,7 +50,7 @@ int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson
     return StartBackgroundWork([&] {
         CDownloadMgr& downloads = CDownloadMgr::GetInstance();
         int slot = -1;
-        if (!MayStart() || downloads.CreateSession(&slot) != 0)
+        if (downloads.CreateSession(&slot) != 0)
         {
             LOG_INFO("QV_StartCloudDownload AllocSession failed");
             return -1;
@@ -103,7 +94,7 @@ int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFileJson, 
     return StartBackgroundWork([&] {
         CCloudUploadMgr& uploads = CCloudUploadMgr::GetInstance();
         int slot = -1;
-        if (!MayStart() || uploads.CreateOrReclaimSession(&slot) != 0)
+        if (uploads.CreateOrReclaimSession(&slot) != 0)
             return -1;
         return StartInSlot(uploads, slot, &CCloudUploadSession::StartCloudUpload, cloudServerJson,
                            cloudFileJson, data, length);
