@@ -231,9 +231,9 @@ typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, co
 QV_API int QV_InitLib(const char* libraryFolder);
 
 /* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
- * unloads the sibling libraries. Messages that were sent are delivered first. A download, upload, talk or
- * device command that the handler starts meanwhile fails with QV_ERROR_NO_RESOURCE; whatever else it starts
- * is ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a later
+ * unloads the sibling libraries. Messages that were sent are delivered first. A download, upload or device
+ * command that the handler starts meanwhile fails with QV_ERROR_NO_RESOURCE; whatever else it starts is
+ * ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a later
  * QV_InitLib. Fails, with no code, when not started. */
 QV_API int QV_FiniLib(void);
 

@@ -21,8 +21,8 @@ int Perform(Body body)
     return Guarded([&] { return body(), 0; });
 }
 
-// An export that starts work outside the sessions. While the library finishes it is refused: a handler that
-// answers every message with more work would otherwise keep a thread alive past the finish.
+// An export that starts a transfer or a device command. While the library finishes it is refused, since the
+// work would be ended at once, and its outcome never reported.
 template <class Body>
 int StartBackgroundWork(Body body)
 {

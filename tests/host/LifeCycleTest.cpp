@@ -83,7 +83,7 @@ TEST(LifeCycle, FinishingLeavesNoThreadEvenWhenTheHandlerStartsMore)
     host.Start();
 }
 
-TEST(LifeCycle, AHandlerCannotStartATransferOrATalkDuringTheFinish)
+TEST(LifeCycle, AHandlerCannotStartATransferDuringTheFinish)
 {
     Host host;
     host.Session();
@@ -94,7 +94,6 @@ TEST(LifeCycle, AHandlerCannotStartATransferOrATalkDuringTheFinish)
         EXPECT_EQ(QV_StartDownload("http://", nullptr, "file", nullptr), -1);
         EXPECT_EQ(QV_StartCloudDownload(CloudServerJson().c_str(), "{}"), -1);
         EXPECT_EQ(QV_StartCloudUpload(CloudServerJson().c_str(), "{}", "data", 4), -1);
-        EXPECT_EQ(QV_StartVoiceTalk_V17(0, "client", "{}", ServerJson().c_str()), -1);
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_NO_RESOURCE);
         tried = true;
     });

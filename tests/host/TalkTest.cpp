@@ -301,7 +301,6 @@ TEST_F(Talk, AStopFromItsOwnCallbackDoesNotWaitForItself)
     host.Finish();
 }
 
-// The test runs twice, as the first process and as the second; files tell each how far the other has come.
 TEST_F(Talk, DoesNotOutliveTheLibraryThoughTheHandlerRestartsItAtEveryStop)
 {
     ASSERT_EQ(Start(), 0);
@@ -319,6 +318,7 @@ TEST_F(Talk, DoesNotOutliveTheLibraryThoughTheHandlerRestartsItAtEveryStop)
     EXPECT_EQ(camera.Links(Route::Talk), 0);
 }
 
+// The test runs twice, as the first process and as the second; files tell each how far the other has come.
 TEST_F(Talk, IsRefusedToASecondProcessWhileItRuns)
 {
     const auto reached = [](const char* step) { return fs::exists(HomeFolder() / step); };
