@@ -7,6 +7,7 @@
 #include "devconfig/KestraUrl.h"
 #include "play/PlayUrl.h"
 #include "play/PsiaDevice.h"
+#include "record/SearchUrl.h"
 #include "support/Target.h"
 #include "support/Wire.h"
 
@@ -37,6 +38,7 @@ void Fuzz(const std::string& input)
         Require(!HasLineBreak(url->host + url->target), "a URL adds no line to a request");
     MaskedUrl(input);
     DeviceIndexCode(input);
+    ParseSearchUrl(input);
     CDevRemoteCfg().GetConfigInfo(input.c_str(), nullptr, {});
 
     ReadPlayUrl(input);

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/MessageCallBack.h"
 #include "core/Text.h"
-#include "core/TextScanner.h"
+#include "record/SearchUrl.h"
 #include "services/LocalConfig_V17.h"
 
 #include <array>
@@ -12,38 +12,6 @@
 namespace {
 constexpr size_t kPageSize = 9;
 constexpr auto kPagePeriod = 1s;
-constexpr size_t kLongestName = 127;
-constexpr size_t kLongestTime = 31;
-
-struct SearchUrl
-{
-    std::string user;
-    std::string serial;
-    std::string startTime;
-    std::string stopTime;
-};
-
-// fileSearch://server:port:user:password/text://serial:number:number:startTime:stopTime
-std::optional<SearchUrl> ParseSearchUrl(std::string_view text)
-{
-    SearchUrl url;
-    std::string unusedText;
-    int32_t unusedNumber = 0;
-    CTextScanner scanner(text);
-    scanner.Literal("fileSearch://")
-        .Text(unusedText, kLongestName, ':')
-        .Number(unusedNumber, ":")
-        .Text(url.user, kLongestName, ':')
-        .Text(unusedText, kLongestName, '/')
-        .Text(unusedText, kLongestName, ':')
-        .Literal("//")
-        .Text(url.serial, kLongestName, ':')
-        .Number(unusedNumber, ":")
-        .Number(unusedNumber, ":")
-        .Text(url.startTime, kLongestTime, ':')
-        .Word(url.stopTime, kLongestTime);
-    return scanner.Matched() ? std::optional(url) : std::nullopt;
-}
 
 bool HasFactoryPassword(const SearchUrl& url)
 {
