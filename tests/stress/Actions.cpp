@@ -330,9 +330,17 @@ const Action& AnyAction()
 }
 } // namespace
 
-void TakeAnyAction(const Turn& turn, bool inOwnCallback)
+std::vector<size_t> AnyHabits()
 {
-    const Action& action = AnyAction();
+    std::vector<size_t> habits(1 + Roll(3));
+    for (size_t& habit : habits)
+        habit = &AnyAction() - kActions;
+    return habits;
+}
+
+void TakeAnyAction(const Turn& turn, const std::vector<size_t>& habits, bool inOwnCallback)
+{
+    const Action& action = habits.empty() || OneIn(2) ? AnyAction() : kActions[habits[Roll(habits.size())]];
     if (inOwnCallback && action.waitsForOwnStream)
         return;
     action.take(turn);

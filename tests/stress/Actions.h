@@ -12,5 +12,8 @@ struct Turn
     int session;
 };
 
+// A few kinds of action. Taken half of the time, they meet one another far more often than by chance.
+std::vector<size_t> AnyHabits();
+
 // From a callback of the turn's own session it leaves out what the manual forbids there.
-void TakeAnyAction(const Turn& turn, bool inOwnCallback);
+void TakeAnyAction(const Turn& turn, const std::vector<size_t>& habits, bool inOwnCallback);

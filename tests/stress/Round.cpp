@@ -14,9 +14,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr auto kTick = 10ms;
-// How seldom each callback acts. The handler's actions must cause fewer messages than cause them.
+constexpr auto kLongestStorm = 5s;
+// The handler's actions must cause fewer messages than cause them.
 constexpr int kMessagesPerAction = 20;
-constexpr int kPacketsPerAction = 150;
 constexpr int kTicksPerLeap = 60;
 
 // Rounds differ: a crowd on one session finds races, and a calm one lets plays reconnect, switch and end.
@@ -27,6 +27,8 @@ struct Round
     const int threads = 4 + Roll(5);
     const int sessions = AnyOf({1, 3, 6, 12});
     const int longestPause = AnyOf({2, 10, 30}); // milliseconds between a thread's actions
+    const int packetsPerAction = AnyOf({10, 150});
+    const std::vector<size_t> habits = OneIn(2) ? AnyHabits() : std::vector<size_t>();
     const int ticksPerTrouble = AnyOf({2, 10});
     const int clockSpeed = AnyOf({2, 5, 10});
     const int actions = 200 + Roll(600); // of the threads together
@@ -34,7 +36,7 @@ struct Round
 
     void Act(int session, bool inOwnCallback = false)
     {
-        TakeAnyAction({scene, tally, session}, inOwnCallback);
+        TakeAnyAction({scene, tally, session}, habits, inOwnCallback);
     }
 };
 
@@ -83,7 +85,7 @@ void OnData(int session, void* user, int type, const unsigned char* data, unsign
 {
     Read(data, length);
     OnSessionEvent(session, user, Work::Packet,
-                   type == QV_DATA_STREAM ? kPacketsPerAction : kMessagesPerAction);
+                   type == QV_DATA_STREAM ? RoundOf(user).packetsPerAction : kMessagesPerAction);
 }
 
 void OnCover(int session, void* user, int /*type*/, const unsigned char* data, unsigned length)
@@ -94,7 +96,7 @@ void OnCover(int session, void* user, int /*type*/, const unsigned char* data, u
 
 void OnDraw(int session, void* /*deviceContext*/, void* user)
 {
-    OnSessionEvent(session, user, Work::Picture, kPacketsPerAction);
+    OnSessionEvent(session, user, Work::Picture, RoundOf(user).packetsPerAction);
 }
 
 void OnAudio(int /*window*/, void* /*user*/, int /*type*/, const unsigned char* data, unsigned length)
@@ -128,13 +130,15 @@ void Storm(Round& round)
     for (int session = 0; session < round.sessions; ++session)
         Allocate(round);
 
+    const auto end = std::chrono::steady_clock::now() + kLongestStorm;
     std::atomic<int> actionsLeft = round.actions;
     std::vector<std::jthread> threads(round.threads);
     for (std::jthread& thread : threads)
     {
         thread = std::jthread([&, seed = Dice()()] {
             Dice().seed(seed);
-            while (actionsLeft.fetch_sub(1, std::memory_order_relaxed) > 0)
+            while (actionsLeft.fetch_sub(1, std::memory_order_relaxed) > 0 &&
+                   std::chrono::steady_clock::now() < end)
             {
                 if (OneIn(6))
                     Allocate(round);
