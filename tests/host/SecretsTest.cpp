@@ -8,7 +8,8 @@
 namespace {
 using Texts = std::vector<std::string>;
 
-const cameras::Recording kRecording = {At(0), At(60)};
+const cameras::Recording kRecording = {At(0), At(2)};
+const cameras::Recording kHour = {At(0), At(3600)};
 const std::string kPassword = "password-3c9d";
 const std::string kWrongKey = "wrong-key-e04b";
 constexpr const char* kDeviceSecrets = R"({"Token": "device-token-61aa", "P2PLinkKey": "link-key-52bb",
@@ -69,8 +70,6 @@ struct Secrets : testing::Test
 
     void PlayOnEveryRoute()
     {
-        auto link = host.PreConnect(camera, host.NewSession(), kDeviceSecrets);
-        ASSERT_TRUE(JumpUntil(100ms, [&] { return IsReady(link); }));
         for (const int type : {QV_PLAY_LIVE, QV_PLAY_PLAYBACK, QV_PLAY_P2P_DOWNLOAD})
         {
             for (unsigned route = QV_ROUTE_AUTO; route <= QV_ROUTE_PRE_CONNECTION; ++route)
@@ -80,8 +79,7 @@ struct Secrets : testing::Test
         PlayToAnOutcome({.route = QV_ROUTE_RELAY}); // with a token from the callback
     }
 
-    // The session is left playing.
-    int PlayToAnOutcome(PlayOptions options)
+    void PlayToAnOutcome(PlayOptions options)
     {
         const int session = host.NewSession();
         options.session = session;
@@ -90,7 +88,7 @@ struct Secrets : testing::Test
             return !host.Received(QV_MSG_PLAY_STARTED, session).empty() ||
                    !host.Received(QV_MSG_PLAY_EXCEPTION, session).empty();
         }));
-        return session;
+        host.StopAndAwait(session);
     }
 
     void RecordAndTransfer()
@@ -99,26 +97,26 @@ struct Secrets : testing::Test
         const char* const start = kRecording.start.c_str();
         const char* const stop = kRecording.stop.c_str();
         QV_SetUserCacheDir(MakeTempFolder().c_str());
-        host.PlayAndAwait(camera,
-                          {.window = kOffScreenWindow, .type = QV_PLAY_CACHED_PLAYBACK, .range = kRecording});
+        host.PlayAndAwait(shown,
+                          {.window = kOffScreenWindow, .type = QV_PLAY_CACHED_PLAYBACK, .range = kHour});
         host.Await(QV_MSG_PLAYBACK_REPORT, session);
         QV_SetNextRecordInfo(session, host.ClientId(), QV_RECORD_ON_DEVICE, device.c_str(), server.c_str(),
                              start, At(30).c_str());
         host.Await(QV_MSG_PLAYBACK_REPORT, session);
         QV_SetNextRecordInfo(session, host.ClientId(), QV_RECORD_IN_CLOUD, file.c_str(), cloud.c_str(), start,
-                             stop);
+                             At(60).c_str());
         host.Await(QV_MSG_PLAYBACK_REPORT, session);
         host.StopAndAwait();
 
-        QV_StartCloudReplay(session, kOffScreenWindow, cloud.c_str(), file.c_str());
+        QV_StartCloudReplay(session, kOffScreenWindow, cloud.c_str(), CloudFileJson(shown, kHour).c_str());
         host.Await(QV_MSG_PLAY_STARTED, session);
-        host.Stream().Await(QV_DATA_STREAM, host.Stream().Count(QV_DATA_STREAM) + 1);
         QV_StartSave(session, (MakeTempFolder() / "saved").c_str(), QV_PACK_PS);
         host.StopAndAwait();
 
         host.Await(QV_MSG_DOWNLOAD_ENDED, QV_StartCloudDownload(cloud.c_str(), file.c_str()));
-        QV_StartDownloadCloudFile_V17(session, cloud.c_str(), file.c_str());
-        host.Await(QV_MSG_DOWNLOAD_ENDED, session);
+        const int downloader = host.NewSession();
+        QV_StartDownloadCloudFile_V17(downloader, cloud.c_str(), file.c_str());
+        host.Await(QV_MSG_DOWNLOAD_ENDED, downloader);
         servers.SetUploadFolder(MakeTempFolder());
         host.AwaitJumping(10ms, QV_MSG_UPLOAD_DONE,
                           QV_StartCloudUpload(cloud.c_str(), file.c_str(), "data", 4));
@@ -205,8 +203,9 @@ struct Secrets : testing::Test
     cameras::TestServers servers;
     cameras::TestCamera camera{{.key = "stream-key-70ff",
                                 .routes = {Route::Relay, Route::Proxy, Route::Direct, Route::P2P},
-                                .recordings = {kRecording},
+                                .recordings = {kRecording, {At(40), At(42)}},
                                 .playbackPace = 0}};
+    cameras::TestCamera shown{{.key = camera.Key(), .recordings = {kHour}}}; // its plays do not end
     OlderDevice older;
     Host host;
 
@@ -240,6 +239,9 @@ TEST_F(Secrets, NoneIsLoggedInFullByAnySubsystemWhetherItSucceedsOrFails)
     ASSERT_EQ(QV_SetP2PV3ConfigInfo(kP2PKey), 0);
 
     RecordAndTransfer();
+    const auto link = host.PreConnect(camera, host.NewSession(), kDeviceSecrets);
+    host.Await(QV_MSG_PRECONNECTION_REPORT);
+    ASSERT_TRUE(JumpUntil(100ms, [&] { return IsReady(link); }));
     PlayOnEveryRoute();
     TalkAndCommand();
     UseOlderDevice(kFactoryPassword);
