@@ -79,16 +79,15 @@ struct Secrets : testing::Test
         PlayToAnOutcome({.route = QV_ROUTE_RELAY}); // with a token from the callback
     }
 
-    void PlayToAnOutcome(PlayOptions options)
+    void PlayToAnOutcome(const PlayOptions& options)
     {
-        const int session = host.NewSession();
-        options.session = session;
+        const auto outcomes = [&] {
+            return host.Received(QV_MSG_PLAY_STARTED).size() + host.Received(QV_MSG_PLAY_EXCEPTION).size();
+        };
+        const size_t before = outcomes();
         host.Play(camera, options);
-        EXPECT_TRUE(JumpUntil(5ms, [&] {
-            return !host.Received(QV_MSG_PLAY_STARTED, session).empty() ||
-                   !host.Received(QV_MSG_PLAY_EXCEPTION, session).empty();
-        }));
-        host.StopAndAwait(session);
+        EXPECT_TRUE(JumpUntil(5ms, [&] { return outcomes() > before; }));
+        host.StopAndAwait();
     }
 
     void RecordAndTransfer()
@@ -146,6 +145,7 @@ struct Secrets : testing::Test
         const std::string auth = Credentials("owner", password);
         const std::string play =
             "://127.0.0.1:" + port + ":127.0.0.1:lan:" + port + ":3:4711:1:1:77:192.0.2.50:6800";
+        const int session = host.NewSession();
         char text[256] = "";
         QV_SetDevPwd_V16("4711", "owner", password.c_str());
         QV_GetDevPwd_V16("4711", "owner", text);
@@ -160,12 +160,12 @@ struct Secrets : testing::Test
         {
             for (const unsigned route : {QV_URL_ROUTE_DIRECT, QV_URL_ROUTE_RELAY, QV_URL_ROUTE_P2P})
             {
-                const int session = host.NewSession();
                 if (QV_Play(session, url.c_str(), auth.c_str(), 0, nullptr, At(0).c_str(), At(60).c_str(),
                             url.starts_with("rtsp") ? nullptr : kServerInfo, route) == 0)
                     host.AwaitJumping(5ms, QV_MSG_PLAY_EXCEPTION, session);
+                host.StopAndAwait(session);
             }
-            QV_StartSearch(host.NewSession(), url.c_str(), auth.c_str());
+            QV_StartSearch(session, url.c_str(), auth.c_str());
             QV_GetDevConfigInfo(url.c_str(), auth.c_str(), text, sizeof(text));
             QV_SetDevConfigInfo(url.c_str(), auth.c_str(), account.c_str(), static_cast<int>(account.size()));
             QV_DeleteDevConfigInfo(url.c_str(), auth.c_str());
@@ -175,6 +175,7 @@ struct Secrets : testing::Test
                                               account.c_str());
             host.Await(QV_MSG_DOWNLOAD_FAILED, slot);
         }
+        QV_StopSearch(session);
     }
 
     void FailEverywhere()
