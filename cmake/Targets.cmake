@@ -13,6 +13,17 @@ function(vantrel_add_subfolders)
     endforeach()
 endfunction()
 
+# vantrel_precompile(<target> [<header>...]): most of a build goes into reading the standard headers again and
+# again. The release build does without this, and so shows that each file includes what it needs.
+function(vantrel_precompile target)
+    get_target_property(sources ${target} SOURCES)
+    list(LENGTH sources count)
+    if(VANTREL_SANITIZE AND count GREATER 2)
+        target_precompile_headers(${target} PRIVATE <algorithm> <atomic> <chrono> <condition_variable> <deque>
+                                  <functional> <map> <memory> <mutex> <optional> <span> <string> <vector> ${ARGN})
+    endif()
+endfunction()
+
 # Code that runs in the host's process has no static destructors: the host may exit while our threads run.
 function(vantrel_runs_in_host target)
     target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:-Wexit-time-destructors>")
@@ -33,6 +44,7 @@ function(vantrel_layer name)
     target_include_directories(vantrel_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/include")
     target_link_libraries(vantrel_${name} PUBLIC ${ARGN})
     vantrel_runs_in_host(vantrel_${name})
+    vantrel_precompile(vantrel_${name})
 endfunction()
 
 # vantrel_platform_library(<name> [<library>...]): code that several stand-ins share, as a static library.
@@ -42,6 +54,7 @@ function(vantrel_platform_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/platform")
     target_link_libraries(${name} PUBLIC platform_headers ${ARGN})
     vantrel_runs_in_host(${name})
+    vantrel_precompile(${name})
 endfunction()
 
 # vantrel_stand_in(<name> [<library>...]): the shared object <name>.so, which is also the target's name.
@@ -52,6 +65,7 @@ function(vantrel_stand_in name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/platform")
     target_link_libraries(${name} PUBLIC platform_headers PRIVATE ${ARGN})
     vantrel_runs_in_host(${name})
+    vantrel_precompile(${name})
     add_dependencies(stand_ins ${name})
     install(TARGETS ${name} LIBRARY DESTINATION "${VANTREL_INSTALL_FOLDER}")
 endfunction()
@@ -63,6 +77,7 @@ function(vantrel_tests name)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
     target_link_libraries(${name}_tests PRIVATE test_support ${ARGN})
     add_dependencies(${name}_tests stand_ins)
+    vantrel_precompile(${name}_tests <filesystem> <gmock/gmock.h>)
     gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          NO_PRETTY_VALUES)
 endfunction()
