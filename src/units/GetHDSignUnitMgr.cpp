@@ -73,6 +73,8 @@ std::optional<std::string> GetHDSign()
                   mac.c_str());
         return std::nullopt;
     }
-    LOG_INFO("serial:%.4s*** ,mac:%s ,HDSign:%.6s***", serial.c_str(), mac.c_str(), signature.c_str());
+    // Without a disk serial, the address alone would give the signature away.
+    const std::string shownMac = serial.empty() ? Masked(mac) : mac;
+    LOG_INFO("serial:%.4s*** ,mac:%s ,HDSign:%.6s***", serial.c_str(), shownMac.c_str(), signature.c_str());
     return signature;
 }
