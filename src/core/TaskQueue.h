@@ -19,13 +19,6 @@ struct OperTask
     {
         return *static_cast<T*>(m_pObject.get());
     }
-
-    // Moves the payload out, for a body that keeps it.
-    template <class T>
-    std::unique_ptr<T> TakePayload()
-    {
-        return std::unique_ptr<T>(static_cast<T*>(m_pObject.release()));
-    }
 };
 
 // A first-in first-out queue of tasks. Any thread may add and clear; one thread takes.
