@@ -11,8 +11,8 @@ enum class SwitchConfigType : int
     OtherSwitchDelaySeconds = 3, // how long, for the sessions that choose this one
 };
 
-// The process-wide table of numeric switches that a session consults before it leaves the relay. Nothing
-// writes the table, so every switch is off. Any thread may use it.
+// The process-wide table of numeric switches for a preview's move from the relay. Nothing writes the table,
+// so every switch is off and no session has to ask. Any thread may use it.
 class SwitchConfigMgr
 {
 public:

@@ -1,6 +1,7 @@
-// config.xml, and the sound settings in the folder that it chooses.
+// config.xml, the sound settings in the folder that it chooses, and the switch table.
 #include "services/Settings.h"
 #include "services/SoundConfig.h"
+#include "services/SwitchConfigMgr.h"
 #include "support/Folders.h"
 
 #include <gmock/gmock.h>
@@ -91,5 +92,11 @@ TEST(SoundSettings, TheLastChoiceForEachChannelSurvivesARestart)
 
     std::filesystem::remove_all(settings.userFolder);
     EXPECT_EQ(sound.SaveLocalSoundConfig(), -1);
+}
+
+TEST(SwitchTable, HasEverySwitchOff)
+{
+    for (const int type : {-1, 1, 2, 3, 4})
+        EXPECT_EQ(SwitchConfigMgr::GetInstance().GetSwitchConfig(static_cast<SwitchConfigType>(type)), 0);
 }
 } // namespace
