@@ -144,35 +144,20 @@ void Host::FastForward(int pictures, std::optional<int> session)
     }
 }
 
-int Host::Tokens(int count, std::vector<std::string>& tokens)
-{
-    ++m_tokenRequests;
-    if (const int failure = m_tokenFailure)
-        return failure;
-    while (count-- > 0)
-        tokens.push_back("token-" + std::to_string(++m_tokensIssued));
-    return 0;
-}
-
 int Host::OnTokens(const char* /*clientSession*/, int count, char* out, void* /*user*/)
 {
-    std::vector<std::string> tokens;
-    const int result = g_host.load()->Tokens(count, tokens);
     Json::Value answer;
-    for (const std::string& token : tokens)
-        answer["tokenArray"].append(token);
+    while (count-- > 0)
+        answer["tokenArray"].append(g_host.load()->NextToken());
     snprintf(out, QV_TOKEN_ANSWER_SIZE, "%s", Json::FastWriter().write(answer).c_str());
-    return result;
+    return 0;
 }
 
 int Host::OnSingleToken(const char* /*serial*/, int /*channel*/, int /*businessType*/, char* out,
                         void* /*user*/)
 {
-    std::vector<std::string> tokens;
-    const int result = g_host.load()->Tokens(1, tokens);
-    if (result == 0)
-        snprintf(out, QV_TK_TOKEN_SIZE, "%s", tokens.front().c_str());
-    return result;
+    snprintf(out, QV_TK_TOKEN_SIZE, "%s", g_host.load()->NextToken().c_str());
+    return 0;
 }
 
 int ThreadCount(std::string_view name)

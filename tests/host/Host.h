@@ -94,10 +94,6 @@ public:
     // Jumps the clock through that many pictures of a running stream, never far ahead of its delivery.
     void FastForward(int pictures, std::optional<int> session = {});
 
-    // Tokens are "token-1", "token-2" and so on. With a code other than 0 the callbacks return that instead.
-    void FailTokens(int code) { m_tokenFailure = code; }
-    int TokenRequests() const { return m_tokenRequests; }
-
 private:
     struct Sink
     {
@@ -106,7 +102,7 @@ private:
     };
 
     Sink& SinkOf(std::optional<int> session);
-    int Tokens(int count, std::vector<std::string>& tokens);
+    std::string NextToken() { return "token-" + std::to_string(++m_tokensIssued); }
     static int OnTokens(const char* clientSession, int count, char* out, void* user);
     static int OnSingleToken(const char* serial, int channel, int businessType, char* out, void* user);
 
@@ -116,8 +112,6 @@ private:
     std::optional<int> m_session;
     std::vector<std::unique_ptr<Sink>> m_sinks; // kept to the end: a test may look at one after the free
     std::map<int, Sink*> m_sinkOfSession;
-    std::atomic<int> m_tokenFailure = 0;
-    std::atomic<int> m_tokenRequests = 0;
     std::atomic<int> m_tokensIssued = 0;
 };
 
