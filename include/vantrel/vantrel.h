@@ -57,7 +57,8 @@
  * delivers or decodes the stream, which waits for them: keep them short. They may stop their own play, free
  * their own session, and use other sessions freely. They must not wait for a message, nor call the
  * functions of their own session that wait for the stream or the player: pause, resume, the speed, seek
- * and range functions, QV_ReStartPlay, the pre-connection functions and the record-cover functions.
+ * and range functions, QV_ReStartPlay, the pre-connection functions and the record-cover functions. Two
+ * sessions whose callbacks call those on each other can wait for each other in the same way.
  *   - After QV_MSG_PLAY_STOPPED, no data, display or draw callback of that play runs.
  *   - After QV_FreeSession has returned, no callback of that session runs. To that end it waits for those
  *     under way, so do not hold a lock that they take. Called from inside a callback (other than the message
