@@ -49,7 +49,8 @@ struct Viewer
 struct Cost
 {
     Milliseconds perPicture;
-    double memory;
+    double memory;   // with each shared page divided among its processes
+    double resident; // with each process's counted whole
 };
 
 constexpr int kDecodedPreviews = 16;
@@ -67,14 +68,17 @@ Cost CostOfFfmpeg()
         decoders.emplace_back(command);
 
     std::this_thread::sleep_for(kDecodeTime / 2);
-    double memory = 0;
+    double memory = 0, resident = 0;
     for (const Process& decoder : decoders)
+    {
         memory += Memory(decoder.Id(), "Pss");
+        resident += Memory(decoder.Id(), "Rss");
+    }
     for (Process& decoder : decoders)
         decoder.Wait();
     return {(ProcessorTime(RUSAGE_CHILDREN) - before) /
                 (kDecodedPreviews * kDecodeTime.count() * kPicturesPerSecond),
-            memory};
+            memory, resident};
 }
 } // namespace
 
@@ -89,6 +93,7 @@ ROW(3, DecodedPreviews)
         viewers.emplace_back(host, kOffScreen);
     std::this_thread::sleep_for(kDecodeTime);
     const double memory = Memory(getpid(), "Pss");
+    const double resident = Memory(getpid(), "Rss");
 
     // A picture is drawn only once it is decoded, and the player may skip the drawing of those that are late.
     int64_t drawn = 0, missed = 0;
@@ -106,7 +111,8 @@ ROW(3, DecodedPreviews)
     const double memoryShare = 100 * memory / peer.memory;
     return {"16 previews of 1080p at 25 fps, decoded off screen",
             Text(missed, " of ", drawn + missed, " pictures missed; ", processorShare, "% of ffmpeg's CPU (",
-                 perPicture.count(), " ms a picture); ", memoryShare, "% of its memory (", memory, " MiB)"),
+                 perPicture.count(), " ms a picture); ", resident, " MiB, ", 100 * resident / peer.resident,
+                 "% of its resident memory, ", memoryShare, "% with shared pages counted once"),
             "none missed; 110% of the CPU; 50% of the memory",
             missed == 0 && processorShare <= 110 && memoryShare <= 50};
 }
