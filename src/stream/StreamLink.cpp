@@ -110,7 +110,7 @@ void CStreamLink::ReleaseStreamObject()
 
     // Before the handle is freed, since the next session of any front may get it.
     CStreamRegistry& registry = CStreamRegistry::GetInstance();
-    registry.Unregister(session);
+    registry.Unregister(session, *this);
     registry.WaitForCallbacks(*this);
     transport->DestroySession(session);
 }

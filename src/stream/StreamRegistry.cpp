@@ -47,10 +47,11 @@ void CStreamRegistry::Register(int session, CStreamLink& link)
     m_links[session] = &link;
 }
 
-void CStreamRegistry::Unregister(int session)
+void CStreamRegistry::Unregister(int session, const CStreamLink& link)
 {
     const WPX_Guard guard(&m_lock);
-    m_links.erase(session);
+    if (const auto entry = m_links.find(session); entry != m_links.end() && entry->second == &link)
+        m_links.erase(entry);
 }
 
 void CStreamRegistry::WaitForCallbacks(const CStreamLink& link)

@@ -37,7 +37,8 @@ public:
     static CStreamRegistry& GetInstance() { return WPX_Immortal<CStreamRegistry>(); }
 
     void Register(int session, CStreamLink& link);
-    void Unregister(int session);
+    // Only while the session is still the link's: its handle may already serve another link.
+    void Unregister(int session, const CStreamLink& link);
 
     // Not to be called inside one of them.
     void WaitForCallbacks(const CStreamLink& link);

@@ -1,5 +1,6 @@
 #include "StreamFixture.h"
 
+#include "stream/StreamLink.h"
 #include "stream/StreamRegistry.h"
 #include "support/LogCapture.h"
 
@@ -132,6 +133,23 @@ TEST(RunningStream, TheFrontOutlivesACallbackThatHasFoundIt)
         EXPECT_FALSE(callback.Link()->Front().IsPreConnecting());
     }
     destroyed.get();
+}
+
+// A transport may hand a freed handle to the next link before the last one has gone.
+TEST(StreamRegistry, ALinkThatGoesForgetsOnlyItsOwnHandle)
+{
+    CStreamTrans front;
+    CStreamLink earlier(front);
+    CStreamLink later(front);
+    CStreamRegistry& registry = CStreamRegistry::GetInstance();
+    constexpr int kHandle = 77;
+    registry.Register(kHandle, earlier);
+    registry.Register(kHandle, later);
+
+    registry.Unregister(kHandle, earlier);
+    EXPECT_EQ(CStreamRegistry::Lease(kHandle).Link(), &later);
+    registry.Unregister(kHandle, later);
+    EXPECT_EQ(CStreamRegistry::Lease(kHandle).Link(), nullptr);
 }
 
 TEST(RunningStream, LogsNothingPerPacket)
