@@ -11,6 +11,7 @@ namespace {
 constexpr int kUntouched = QV_ERROR_WRONG_ORDER;
 constexpr int kBad = QV_ERROR_BAD_ARGUMENT;
 constexpr int kEmptySlot = 5;
+constexpr int kPlayerPortNotOpen = 2; // the player's own code
 
 struct Case
 {
@@ -143,6 +144,13 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_StartPreConnection(s, "c", nullptr, nullptr, nullptr), -1, kBad),
     CASE(QV_StartPreConnection(s, "c", "{}", "", nullptr), -1, QV_ERROR_JSON_PARSE),
     CASE(QV_Fast(), -1, kUntouched),
+    CASE(QV_VantrelCtrl(s, 2, nullptr, 0), -1, QV_ERROR_UNSUPPORTED),
+    CASE(QV_Seek(s, nullptr, nullptr), -1, QV_ERROR_WRONG_ORDER),
+    CASE(QV_ChangeRange(s, nullptr, nullptr), -1, QV_ERROR_WRONG_ORDER),
+    CASE(QV_ResetPlayWnd(s, nullptr), -1, QV_ERROR_BASE_PLAYER + kPlayerPortNotOpen),
+    CASE(QV_SetDisplayRegion(s, 0, nullptr, nullptr, true), -1, QV_ERROR_WRONG_ORDER),
+    CASE(QV_GetPictureSize(s, nullptr, nullptr), -1, QV_ERROR_WRONG_ORDER),
+    CASE(QV_GetSpecificTime(s, nullptr, QV_TIME_START), -1, kBad),
     CASE(QV_SetDecPos(s, 0), -1, kBad),
     CASE(QV_SetNextRecordInfo(s, nullptr, 1, "{}", "{}", nullptr, nullptr), -1, kBad),
     CASE(QV_SetNextRecordInfo(s, "c", 1, nullptr, nullptr, nullptr, nullptr), -1, kBad),
@@ -155,7 +163,9 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_JPEGCaptureEx(s, nullptr, nullptr), -1, kBad),
     CASE(QV_JPEGCaptureExFree(nullptr), -1, kUntouched),
     CASE(QV_GetLocalSoundConfig(nullptr, nullptr, nullptr, nullptr, 0), 0, kUntouched),
+    CASE(QV_GetLocalSoundConfig("serial", "1", "user", g_buffer, 0), 0, kUntouched),
     CASE(QV_StartSave(s, nullptr, QV_PACK_PS), -1, kBad),
+    CASE(QV_SwitchFile(s, nullptr), -1, QV_ERROR_WRONG_ORDER),
 
     CASE(QV_StartSearch_V17(s, nullptr, 1, nullptr, nullptr, "t", "t"), -1, kBad),
     CASE(QV_StartSearch_V17(s, "c", 1, "{}", "{}", nullptr, nullptr), -1, kBad),
@@ -165,6 +175,7 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_LocalRecordCoverConnect(s, nullptr), -1, kBad),
     CASE(QV_GetlocalRecordCoverEx(s, nullptr), -1, kBad),
     CASE(QV_GetCorverFormLocalVideo(nullptr, nullptr, nullptr), -1, kUntouched),
+    CASE(QV_GetCorverFormLocalVideo("file", nullptr, g_numbers), -1, kUntouched),
     CASE(QV_StartDownloadCloudFile_V17(s, nullptr, nullptr), -1, kBad),
     CASE(QV_StartDownloadCloudFile_V17(s, "{", "{}"), QV_DOWNLOAD_BAD_SERVER, QV_ERROR_JSON_PARSE),
     CASE(QV_StartDownloadCloudFile_V17(s, "{}", "{"), QV_DOWNLOAD_BAD_FILE, QV_ERROR_JSON_PARSE),
@@ -179,6 +190,7 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_GetDownloadStatus(kEmptySlot, g_numbers, g_numbers), -1, kUntouched),
     CASE(QV_GetDownloadStatus(1024, nullptr, nullptr), -1, kUntouched),
     CASE(QV_StartCloudUpload(nullptr, nullptr, nullptr, 0), -1, kBad),
+    CASE(QV_StartCloudUpload(CloudServerJson().c_str(), "{}", nullptr, 4), -1, kUntouched),
 
     CASE(QV_setVoiceTalkCallback(1, nullptr, nullptr), -1, kBad),
     CASE(QV_StartVoiceTalk_V17(1, nullptr, nullptr, nullptr), -1, kBad),
