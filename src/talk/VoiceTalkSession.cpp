@@ -145,6 +145,7 @@ void CVoiceTalkSession::FetchOperationCode(VoiceTalkTaskParam& request)
                                                                 static_cast<uint16_t>(request.server.casPort),
                                                                 &request.operationCode) == 0)
         return;
+    request.operationCode = MakeOperationCodeInfo(request.device.Serial); // nothing half-written stays
     ReportStartFailure(GetSDKLastError());
     LOG_ERROR("TraceId:%s getOperationCodeAndKey failed", m_strTraceId.c_str());
 }
