@@ -796,9 +796,9 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  * QV_ERROR_TALK_RUNNING. `windowId` is any number: it comes back as the session of QV_MSG_TALK_STARTED,
  * QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED. The descriptions differ from those of a play:
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
- *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID, Capture and TalkPlay (the names
- *            of the audio devices; empty: any); integers ttsPort, casPort, PublicKeyVer, TalkType (1: the
- *            device speaks GB/T 28181)
+ *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
+ *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
+ *            casPort, PublicKeyVer, TalkType (1: the device speaks GB/T 28181)
  * The talk is encrypted when SupportECDH lists "3" and there is a PublicKey; a key that is not Base64 is
  * logged, and the talk then runs UNENCRYPTED. A refused operation code gives QV_MSG_TALK_FAILED without a
  * text, and the talk may still start after it. A device that has spoken and then stays silent for 15 seconds
