@@ -185,8 +185,38 @@ TEST_F(Talk, RefusedCredentialsAreFetchedAfreshOnceAndNeverLogged)
     Start(R"({"Token": "the-device-token"})");
     host.Await(QV_MSG_TALK_STARTED);
     EXPECT_EQ(camera.Last(Route::Talk)["token"], "the-device-token");
-    for (const std::string& secret : {std::string("token-1"), std::string("the-device-token"), clientId})
+    for (const std::string& secret :
+         {std::string("token-1"), std::string("token-2"), std::string("the-device-token"), clientId})
         EXPECT_FALSE(log.Contains(secret)) << secret;
+}
+
+// The token callbacks cannot be unset, so this needs a process that has never registered the other one.
+TEST(TalkToken, ComesFromTheHostsChannelCallbackWhenThatIsTheOnlyOne)
+{
+    InFreshProcess([] {
+        const cameras::TestServers servers;
+        const cameras::TestCamera camera;
+        Host host({.tokens = TokenSource::None});
+        static std::string s_asked;
+        QV_SetFnGetTkTokenCallBack(
+            [](const char* serial, int channel, int businessType, char* out, void*) {
+                s_asked =
+                    std::string(serial) + "/" + std::to_string(channel) + "/" + std::to_string(businessType);
+                snprintf(out, QV_TK_TOKEN_SIZE, "channel-token");
+                return 0;
+            },
+            nullptr);
+
+        Json::Value talkServer;
+        talkServer["ttsIP"] = "192.0.2.9";
+        ASSERT_EQ(QV_StartVoiceTalk_V17(kWindow, host.ClientId(),
+                                        DeviceJson(camera, R"({"RealChannel": 3})").c_str(),
+                                        ServerJson(talkServer.toStyledString()).c_str()),
+                  0);
+        host.Await(QV_MSG_TALK_STARTED, kWindow);
+        EXPECT_EQ(camera.Last(Route::Talk)["token"], "channel-token");
+        EXPECT_EQ(s_asked, camera.Serial() + "/3/6");
+    });
 }
 
 TEST_F(Talk, AFailedStartSaysWhyAndLeavesNoLink)
