@@ -116,6 +116,13 @@ TEST(Httpclient, ReportsEachWayThatAPeerFails)
     EXPECT_EQ(Get("http://" + LoopbackPort().Address()), QV_ERROR_CONNECT);
     EXPECT_EQ(Get(ScriptedServer("HTTP/1.0 200 OK\r\nContent-").Url()), QV_ERROR_RECEIVE);
     EXPECT_EQ(Get(ScriptedServer(std::string(20000, 'x')).Url()), QV_ERROR_RECEIVE);
+    const ScriptedServer halfClosed([](Peer& peer) {
+        peer.ReadRequest();
+        peer.Send("HTTP/1.0 200 OK\r\nContent-");
+        peer.CloseForWriting();
+        peer.WaitForClose(); // the connection stays open: only the end of the answer tells the client
+    });
+    EXPECT_EQ(Get(halfClosed.Url()), QV_ERROR_RECEIVE);
 
     const LoopbackPort silent;
     silent.Listen();

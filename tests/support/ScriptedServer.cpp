@@ -41,6 +41,11 @@ bool ScriptedServer::Peer::Send(std::string_view bytes) const
     return send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+void ScriptedServer::Peer::CloseForWriting() const
+{
+    shutdown(m_socket, SHUT_WR);
+}
+
 void ScriptedServer::Peer::WaitForClose() const
 {
     for (std::string ignored; ReceiveMore(m_socket, ignored);)

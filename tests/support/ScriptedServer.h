@@ -21,6 +21,8 @@ public:
         std::string ReadRequest();
         // False once the client has gone.
         bool Send(std::string_view bytes) const;
+        // Ends what the server sends, while it still reads what the client sends.
+        void CloseForWriting() const;
         // Stays silent until the client closes, or the server is destroyed.
         void WaitForClose() const;
 
