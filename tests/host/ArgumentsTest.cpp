@@ -294,5 +294,15 @@ TEST(Arguments, TheCasesCoverAllThatIsExported)
     std::istringstream lines(symbols);
     for (std::string line; std::getline(lines, line);)
         EXPECT_THAT(line, testing::ContainsRegex(" (QV_|WPX_Guard::|WPX_Mutex::|WPX_Sema::|wpx::wpx_)"));
+    for (const std::string member :
+         {"WPX_Guard::WPX_Guard(WPX_Mutex*)", "WPX_Guard::~WPX_Guard()", "WPX_Guard::Release()",
+          "WPX_Guard::operator=(WPX_Guard const&)", "WPX_Mutex::operator=(WPX_Mutex const&)",
+          "WPX_Sema::operator=(WPX_Sema const&)", "wpx::wpx_mutex::operator=(wpx::wpx_mutex const&)",
+          "wpx::wpx_recursive_mutex::wpx_recursive_mutex(wpx::wpx_recursive_mutex const&)",
+          "wpx::wpx_recursive_mutex::operator=(wpx::wpx_recursive_mutex const&)",
+          "vtable for wpx::wpx_recursive_mutex", "wpx::wpx_sem::wpx_sem(wpx::wpx_sem const&)",
+          "wpx::wpx_sem::operator=(wpx::wpx_sem const&)", "vtable for wpx::wpx_sem",
+          "wpx::wpx_string::operator=(wpx::wpx_string const&)"})
+        EXPECT_THAT(symbols, testing::HasSubstr(" " + member + "\n"));
 }
 } // namespace
