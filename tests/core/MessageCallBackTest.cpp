@@ -1,8 +1,13 @@
 #include "core/MessageCallBack.h"
 
+#include "core/AuthenticationCallBack.h"
+#include "core/Log.h"
 #include "support/Waiting.h"
 
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
 
 class Dispatcher : public testing::Test
 {
@@ -53,4 +58,34 @@ TEST_F(Dispatcher, TheTeardownDeliversWhatTheHandlerPostsMeanwhileUntilItIsRemov
     dispatcher.CallBackMessage(0, 1, 0, "");
     dispatcher.Teardown();
     testing::Mock::VerifyAndClearExpectations(&handler);
+}
+
+// What the sanitizer of threads checks: the host sets the log switch and its callbacks on one thread while
+// the library's threads read them.
+TEST_F(Dispatcher, WhatTheHostSetsWhileTheLibraryReadsItIsNeverTorn)
+{
+    CAuthenticationCallBack authentication;
+    std::atomic<int> rounds = 0;
+    std::atomic<bool> done = false;
+    std::thread library([&] {
+        for (; !done; ++rounds)
+        {
+            LOG_INFO("a line");
+            dispatcher.CallBackMessage(0, 1, 0, "");
+            authentication.Authenticate("A", 0, 0);
+        }
+    });
+
+    const MessageHandlerFunc handler = [](int, int, int, const char*, void*) {};
+    const AuthenticationFunc allow = [](const char*, int, int, void*) { return 0; };
+    for (int change = 0; rounds < 100; ++change)
+    {
+        const bool on = change % 2 == 0;
+        SetLogSwitch(on);
+        dispatcher.SetMessageHandler(on ? handler : nullptr, this);
+        authentication.SetCallBack(on ? allow : nullptr, this);
+    }
+    done = true;
+    library.join();
+    SetLogSwitch(true);
 }
