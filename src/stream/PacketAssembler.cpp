@@ -68,8 +68,13 @@ std::optional<CPacketAssembler::Packet> CPacketAssembler::ParseStreamDataTime(st
     std::optional<Packet> packet;
     for (QORANA_PacketInfo frame{}; analyzer.GetOnePacket(m_analyzer.get(), frame);)
     {
-        if (frame.dwPacketType != QORANA_PACKET_AUDIO && frame.dwPacketType != QORANA_PACKET_PRIVATE)
-            packet = Packet{{}, TimeOfDay(frame), static_cast<int32_t>(frame.dwPacketType)};
+        LOG_INFO("packet %04u-%02u-%02u %02u:%02u:%02u.%03u, type:%u", frame.dwYear, frame.dwMonth,
+                 frame.dwDay, frame.dwHour, frame.dwMinute, frame.dwSecond, frame.dwMillisecond,
+                 frame.dwPacketType);
+        if (frame.dwPacketType == QORANA_PACKET_AUDIO || frame.dwPacketType == QORANA_PACKET_PRIVATE)
+            continue;
+        packet = Packet{{}, TimeOfDay(frame), static_cast<int32_t>(frame.dwPacketType)};
+        LOG_INFO("iDataTime:%u iPacketType:%d", packet->iDataTime, packet->iPacketType);
     }
     return packet;
 }

@@ -67,7 +67,7 @@ void StreamSwitch::EndSwitch()
     m_status = SwitchStatus::Initial;
     m_shown = {};
     m_overflowed = false;
-    m_cost = m_p2pBlocksTaken = m_vtduPacketsTaken = 0;
+    m_cost = m_p2pBlocksTaken = m_vtduPacketsTaken = m_p2pBlocksSaved = m_vtduBlocksSaved = 0;
     m_changed.NotifyAll();
 }
 
@@ -96,8 +96,12 @@ int StreamSwitch::SaveVTDUStream(int32_t dataType, std::span<const uint8_t> data
         return 0;
     }
 
+    LOG_INFO("SaveVTDUStream stData.iIndex:%u", m_vtduBlocksSaved++);
     if (std::optional<Packet> packet = m_relay.Add(CopyBlock(dataType, data)))
     {
+        LOG_INFO("SaveVTDUCurPacketStreamData");
+        LOG_INFO("stPacketInfo.iDataTime:%u, packettype:%d,stOnePacket.vtStreamData.size():%zu",
+                 packet->iDataTime, packet->iPacketType, packet->vtStreamData.size());
         m_vtduBuffer.push_back(std::move(*packet));
         m_overflowed |= m_vtduBuffer.size() >= kBufferLimit;
         m_changed.NotifyAll();
@@ -123,6 +127,7 @@ int StreamSwitch::SaveP2PStream(int32_t dataType, std::span<const uint8_t> data)
     if (m_phase == Phase::Idle || m_overflowed)
         return -1;
     m_p2pBuffer.push_back(CopyBlock(dataType, data));
+    LOG_INFO("SaveP2PStream data.iIndex:%u", m_p2pBlocksSaved++);
     m_changed.NotifyAll();
     return 0;
 }
@@ -135,6 +140,7 @@ int StreamSwitch::GetOneVTDUPacket()
             return -1;
         Packet& packet = m_vtduBuffer.front();
         m_shown = {packet.iDataTime, packet.iPacketType, !packet.vtStreamData.empty()};
+        LOG_INFO("GetOneVTDUPacket:%d, time:%u,iPacketType:%d", 1, packet.iDataTime, packet.iPacketType);
         Queue(std::move(packet.vtStreamData));
         m_vtduBuffer.pop_front();
         ++m_vtduPacketsTaken;
@@ -186,6 +192,9 @@ void StreamSwitch::AssembleP2PPackets()
         if (std::optional<Packet> packet = m_p2p.Add(std::move(m_p2pBuffer.front())))
         {
             m_p2pSwitchBuffer.push_back(std::move(*packet));
+            LOG_INFO("stPacketInfo.iDataTime:%u, packettype:%d m_p2pSwitchBuffer.size() = %zu",
+                     m_p2pSwitchBuffer.back().iDataTime, m_p2pSwitchBuffer.back().iPacketType,
+                     m_p2pSwitchBuffer.size());
             m_growthTime = WPX_Clock::now();
         }
     }

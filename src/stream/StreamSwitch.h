@@ -166,5 +166,7 @@ private:
     uint32_t m_cost GUARDED_BY(m_lock) = 0;
     uint32_t m_p2pBlocksTaken GUARDED_BY(m_lock) = 0;
     uint32_t m_vtduPacketsTaken GUARDED_BY(m_lock) = 0;
+    uint32_t m_p2pBlocksSaved GUARDED_BY(m_lock) = 0; // the running numbers of the log
+    uint32_t m_vtduBlocksSaved GUARDED_BY(m_lock) = 0;
     uint16_t m_streamType GUARDED_BY(m_lock) = 0;
 };
