@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/Waiting.h"
 #include "units/MergixUnitMgr.h"
+#include "units/PlayerSnapshot.h"
 
 #include <future>
 
@@ -107,6 +108,43 @@ TEST_F(VideoUnits, ThePlayerGetsTheFixedModeAndTheBoundedCountAndGivesPackedTime
     ASSERT_TRUE(player.GetFileTimeEx(0, start, stop));
     EXPECT_EQ(ConvertTimeFormatReverse(start), "20240131T235958Z");
     EXPECT_EQ(ConvertTimeFormatReverse(stop), "20240605T101111Z");
+}
+
+// The player says how large its picture is; the snapshot's buffer holds that picture uncompressed.
+TEST_F(VideoUnits, ASnapshotsBufferFitsThePictureOrIsNotAllocated)
+{
+    static int width;
+    static int height;
+    static uint32_t offered;
+    player.GetRendixAPI().Rndx_GetPictureSize.Set([](int, int* w, int* h) {
+        *w = width;
+        *h = height;
+        return 1;
+    });
+    player.GetRendixAPI().Rndx_GetJPEG.Set([](int, uint8_t* buffer, uint32_t size, uint32_t* picture) {
+        offered = size;
+        buffer[size - 1] = 0; // the whole buffer is there to be written
+        *picture = 1;
+        return 1;
+    });
+
+    for (const auto& [w, h, expected] : {std::tuple{704, 288, 608256u},
+                                         {704, 240, 506880u},
+                                         {1920, 1080, 3110400u},
+                                         {37838, 37838, 0u}, // more than an int can count
+                                         {65536, 65537, 0u},
+                                         {-704, 288, 0u},
+                                         {0, 0, 0u}})
+    {
+        width = w;
+        height = h;
+        offered = 0;
+        SetSDKLastError(0);
+        const auto picture = CaptureJpeg(0);
+        EXPECT_EQ(offered, expected) << w << " x " << h;
+        EXPECT_EQ(picture.has_value(), expected != 0) << w << " x " << h;
+        EXPECT_EQ(GetSDKLastError(), expected ? 0 : QV_ERROR_NO_RESOURCE);
+    }
 }
 
 TEST_F(VideoUnits, TheAnalyserDescribesEachFrameOfAnEncryptedStream)
