@@ -115,6 +115,9 @@ TEST_F(Stopping, WorksFromInsideTheDataCallback)
         host.Play(camera, {.session = session, .window = kOffScreenWindow});
         host.Await(QV_MSG_PLAY_STOPPED, session);
         EXPECT_EQ(OpenLinks(), 0);
+        const size_t delivered = stream.All().size();
+        wpx::JumpClock(200ms); // a stream that still ran would deliver now
+        EXPECT_EQ(stream.All().size(), delivered);
     }
 }
 
