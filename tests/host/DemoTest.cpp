@@ -1,5 +1,6 @@
 #include "support/Folders.h"
 #include "support/Process.h"
+#include "support/RtspCamera.h"
 #include "support/XServer.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +42,16 @@ TEST_F(Demo, ShowsAFileWithoutADisplay)
 {
     const std::string clip = MakeClip(MakeTempFolder() / "a \"quoted\" name.mp4");
     ASSERT_EQ(RunDemo({clip}), 0) << Printed();
+
+    EXPECT_TRUE(IsUnbrokenRun(FrameChecksums(output / "recording.mp4"), FrameChecksums(clip)));
+    EXPECT_EQ(LoadImage(output / "snapshot.jpg").width, ClipOptions().width);
+}
+
+TEST_F(Demo, ShowsAnRtspCamera)
+{
+    const std::string clip = MakeClip(MakeTempFolder() / "camera.mp4", {.frames = 50});
+    const RtspCamera camera(clip);
+    ASSERT_EQ(RunDemo({camera.Address()}), 0) << Printed();
 
     EXPECT_TRUE(IsUnbrokenRun(FrameChecksums(output / "recording.mp4"), FrameChecksums(clip)));
     EXPECT_EQ(LoadImage(output / "snapshot.jpg").width, ClipOptions().width);
