@@ -6,6 +6,7 @@
 
 #include <future>
 #include <latch>
+#include <set>
 
 using namespace testing;
 
@@ -73,6 +74,30 @@ TEST(RelayUnit, HandsTheStartBlockToTheClient)
     EXPECT_THAT(camera.Last(Route::Relay).arguments,
                 AllOf(IsSupersetOf({Pair("channel", "4"), Pair("streamType", "2")}),
                       Not(Contains(Key("publicKey")))));
+}
+
+TEST(CloudAccessUnit, HandsOutHandlesBelowTheRelaysUntilTheyRunOut)
+{
+    constexpr int kLimit = CTransUnitMgr::kSessionIdLimit;
+    std::set<int> handles;
+    for (int opened = 0; opened < kLimit; ++opened)
+        handles.insert(Corva().CreateSession(nullptr, nullptr, nullptr));
+    ASSERT_EQ(handles.size(), size_t{kLimit});
+    EXPECT_GE(*handles.begin(), 0);
+    EXPECT_LT(*handles.rbegin(), kLimit);
+
+    EXPECT_EQ(Corva().CreateSession(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(GetSDKLastError(), QV_ERROR_BASE_CAS + int{CORVA_ERROR_NO_RESOURCE});
+    EXPECT_THAT(GetSDKLastErrorMsg(),
+                StartsWith("In function CCorvaUnitMgr::CreateSession, iErrorNo = 10045"));
+
+    Corva().DestroySession(*handles.rbegin());
+    const int again = Corva().CreateSession(nullptr, nullptr, nullptr);
+    EXPECT_EQ(again, *handles.rbegin());
+    handles.erase(again);
+    EXPECT_EQ(Corva().DestroySession(again), 0);
+    for (const int handle : handles)
+        Corva().DestroySession(handle);
 }
 
 TEST(NetworkUnits, EachReportsALibraryThatIsMissing)
@@ -169,4 +194,9 @@ TEST(Talk, TheCameraSendsBackWhatItHears)
     EXPECT_EQ(Corva().VoiceTalkInputData(client.Session(), audio, 2), 0);
     EXPECT_TRUE(Eventually([&] { return client.Data() == "la"; }));
     EXPECT_EQ(Corva().VoiceTalkStop(client.Session()), 0);
+    // Audio that no talk takes comes back refused, and is no failure of the caller's.
+    Fail(QV_ERROR_UNSUPPORTED, "stale");
+    EXPECT_EQ(Corva().VoiceTalkInputData(client.Session(), audio, 2), -1);
+    EXPECT_EQ(GetSDKLastError(), QV_ERROR_UNSUPPORTED);
+    EXPECT_EQ(GetSDKLastErrorMsg(), "stale");
 }
