@@ -5,6 +5,9 @@
 #include "cameras/LinkSlot.h"
 #include "cameras/Network.h"
 
+#include <cstdio>
+#include <random>
+
 using namespace cameras;
 
 namespace {
@@ -12,6 +15,21 @@ constexpr int kTokenSize = 256;
 constexpr int32_t kNotTried = -1;
 
 std::atomic<ClientApi::LogCallback> g_log = nullptr;
+
+// The relay names every stream that it serves with a key of its own.
+std::string NewStreamKey()
+{
+    constexpr int kKeyBytes = 16;
+    std::random_device random;
+    std::string key;
+    for (int byte = 0; byte < kKeyBytes; ++byte)
+    {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", random() & 0xFFu);
+        key += digits;
+    }
+    return key;
+}
 
 int ErrorOf(const Verdict& verdict)
 {
@@ -86,6 +104,7 @@ struct ClientApi::Session
     void* tokenUser = nullptr;
 
     std::string token;
+    std::string streamKey;
     StreamReport report{.vtduResult = kNotTried, .proxyResult = kNotTried};
     LinkSlot slot;
 };
@@ -276,6 +295,11 @@ void ClientApi::set_fetch_token_callback(FetchTokenCallback callback, void* user
 int ClientApi::start()
 {
     const int result = m_session->report.finalError = m_session->Start();
+    if (result == QUENTA_OK)
+    {
+        m_session->streamKey = NewStreamKey();
+        m_session->report.streamKey = m_session->streamKey.c_str();
+    }
     if (const LogCallback log = g_log)
         log(("start of " + m_session->serial + ": " + std::to_string(result)).c_str());
     return result;

@@ -67,6 +67,9 @@ TEST(RelayUnit, HandsTheStartBlockToTheClient)
     const auto report = CTransUnitMgr::GetInstance().GetReport(download.RelayId());
     EXPECT_EQ(report->proxyResult, QUENTA_ERROR_PROXY_REFUSED);
     EXPECT_EQ(report->vtduResult, 0);
+    ASSERT_NE(report->streamKey, nullptr);
+    const std::string streamKey = report->streamKey;
+    EXPECT_THAT(streamKey, SizeIs(32));
 
     Client live;
     live.relay = {.streamType = 2, .channel = 4, .encrypt = 1, .publicKey = "not Base64!"};
@@ -74,6 +77,8 @@ TEST(RelayUnit, HandsTheStartBlockToTheClient)
     EXPECT_THAT(camera.Last(Route::Relay).arguments,
                 AllOf(IsSupersetOf({Pair("channel", "4"), Pair("streamType", "2")}),
                       Not(Contains(Key("publicKey")))));
+    // Each stream has a key of its own.
+    EXPECT_STRNE(CTransUnitMgr::GetInstance().GetReport(live.RelayId())->streamKey, streamKey.c_str());
 }
 
 TEST(CloudAccessUnit, HandsOutHandlesBelowTheRelaysUntilTheyRunOut)
