@@ -126,13 +126,35 @@ bool TaskSetAlarmSound(V17Command& command)
 
 void ParseJsonGetLight(CJsonReader& /*reader*/, V17Command& /*command*/) {}
 
+// "LightCfg" is null without items.
+Json::Value LightConfig(const V17Command& command, int32_t count)
+{
+    Json::Value config;
+    config["Serial"] = command.label;
+    Json::Value& list = config["LightCfg"];
+    for (int i = 0; i < count; ++i)
+    {
+        list[i]["Index"] = static_cast<int32_t>(command.lights[i].index);
+        list[i]["Light"] = static_cast<int32_t>(command.lights[i].light);
+    }
+    return config;
+}
+
+// What the log shows of the document: the parts that the command has read. A host may hand over the whole
+// description of a device, with its keys.
+std::string ConfigInfo(const V17Command& command, int32_t count)
+{
+    const std::string text = WriteJson(LightConfig(command, count));
+    return text.substr(0, text.find('\n'));
+}
+
 bool TaskGetDevLightCfg(V17Command& command)
 {
     int32_t& count = command.lightCount;
     if (Cloud().QueryLightCfg(command.ClientId(), command.target, command.code, command.lights, &count) != 0)
     {
         LOG_ERROR("Fail to get light config. errId:%d, Config info:%s ", GetSDKLastError(),
-                  command.task.parameterJson.c_str());
+                  ConfigInfo(command, /*count=*/0).c_str());
         return false;
     }
     if (count > CORVA_MAX_LIGHT_ITEMS)
@@ -145,15 +167,7 @@ bool TaskGetDevLightCfg(V17Command& command)
 
 std::string BuildLightCfgJson(const V17Command& command, int /*error*/)
 {
-    Json::Value answer;
-    answer["Serial"] = command.label;
-    Json::Value& list = answer["LightCfg"];
-    for (int i = 0; i < command.lightCount; ++i)
-    {
-        list[i]["Index"] = static_cast<int32_t>(command.lights[i].index);
-        list[i]["Light"] = static_cast<int32_t>(command.lights[i].light);
-    }
-    return WriteStyledJson(answer);
+    return WriteStyledJson(LightConfig(command, command.lightCount));
 }
 
 void ParseJsonSetLight(CJsonReader& reader, V17Command& command)
@@ -182,7 +196,7 @@ bool TaskSetDevLightCfg(V17Command& command)
                             command.lightCount) == 0)
         return true;
     LOG_ERROR("Fail to set light config. errId:%d, Config info:%s", GetSDKLastError(),
-              command.task.parameterJson.c_str());
+              ConfigInfo(command, command.lightCount).c_str());
     return false;
 }
 

@@ -198,6 +198,14 @@ struct Secrets : testing::Test
         camera.ExpireCode();
         QV_DevUpgrade_V17(host.ClientId(), device.c_str(), server.c_str());
         host.AwaitJumping(5ms, QV_MSG_UPGRADE_FAILED);
+
+        camera.Heal(Call::OperationCode);
+        for (const bool set : {false, true})
+        {
+            camera.FailNext(set ? Call::SetLight : Call::QueryLight, CORVA_ERROR_CONNECT_REFUSED);
+            QV_DevLightCfg(host.ClientId(), device.c_str(), server.c_str(), set);
+            host.AwaitJumping(5ms, set ? QV_MSG_SET_LIGHT_FAILED : QV_MSG_GET_LIGHT_FAILED);
+        }
     }
 
     const LogCapture log;
