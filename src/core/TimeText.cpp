@@ -101,7 +101,7 @@ std::string ConvertTimeFormatReverse(int64_t seconds)
 int64_t MakeTime(int year, int month, int day, int hour, int minute, int second)
 {
     const bool valid = year >= kFirstYear && year <= kLastYear && month >= 1 && month <= kLastMonth &&
-                       day >= 1 && day <= kLastDay && hour <= kLastHour && minute <= kLastMinuteOrSecond &&
-                       second <= kLastMinuteOrSecond;
+                       day >= 1 && day <= kLastDay && hour >= 0 && hour <= kLastHour && minute >= 0 &&
+                       minute <= kLastMinuteOrSecond && second >= 0 && second <= kLastMinuteOrSecond;
     return valid ? LocalTimeToSeconds(year, month, day, hour, minute, second) : 0;
 }

@@ -54,6 +54,9 @@ TEST(TimeText, IsLocalTimeInBothDirections)
     EXPECT_EQ(MakeTime(2024, 1, 31, 24, 60, 0), ConvertTimeFormat("20240201T01"));
     EXPECT_EQ(MakeTime(1989, 1, 1, 0, 0, 0) + MakeTime(2039, 1, 1, 0, 0, 0) + MakeTime(2024, 1, 1, 25, 0, 0),
               0);
+    // A field of a stream that is all ones, read as a signed number.
+    EXPECT_EQ(
+        MakeTime(2024, 1, 1, -1, 0, 0) + MakeTime(2024, 1, 1, 0, -1, 0) + MakeTime(2024, 1, 1, 0, 0, -1), 0);
     unsetenv("TZ");
     tzset();
 }
