@@ -233,6 +233,8 @@ TEST_F(CloudUpload, TheDataArrivesByteForByteInPacedChunks)
     while (data.size() < 20481)
         data += static_cast<char>(data.size() % 251);
     EXPECT_EQ(Start(""), -1);
+    EXPECT_EQ(QV_StartCloudUpload(CloudServerJson().c_str(), "{", data.data(), 1), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_JSON_PARSE);
 
     const auto begin = WPX_Clock::now();
     EXPECT_EQ(Start(data), 0);
