@@ -164,6 +164,17 @@ TEST_P(EncryptedRecordCache, FetchesOnlyWhatIsMissingIntoFilesThatPlay)
 INSTANTIATE_TEST_SUITE_P(From, EncryptedRecordCache,
                          testing::Values(QV_RECORD_ON_DEVICE, QV_RECORD_IN_CLOUD));
 
+TEST_F(RecordCache, ASeamOfOneSecondBetweenTwoPiecesIsNotFetched)
+{
+    Ask(QV_RECORD_ON_DEVICE, 0, 40);
+    EXPECT_EQ(ExpectReport(0, 40)["Stream"], RangeText(0, 39));
+    Ask(QV_RECORD_ON_DEVICE, 40, 80);
+    EXPECT_EQ(ExpectReport(40, 80)["Stream"], RangeText(40, 79));
+    Ask(QV_RECORD_ON_DEVICE, 0, 90);
+    ExpectReport(79, 90);
+    EXPECT_EQ(camera.Count(Route::Relay), 3);
+}
+
 TEST_F(RecordCache, RefusesWhatIsNotWorthCachingAndRecordsNothing)
 {
     EXPECT_EQ(Ask(QV_RECORD_ON_DEVICE, 0, 29), -1);
