@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     Switch, Failing,
     testing::Values(Failure{"PreConnectedRefused", kPreConnected, Fault::Refused, kRefusal, 0},
                     Failure{"PreConnectedStalls", kPreConnected, Fault::Stalls, kFailed, 8},
+                    Failure{"PreConnectedNeverLinesUp", kPreConnected, Fault::NeverLinesUp, kFailed, 5},
                     Failure{"PreConnectedLosesItsLink", kPreConnected, Fault::LosesItsLink, kFailed, 7},
                     Failure{"OldP2PRefused", kOldP2P, Fault::Refused, kRefusal, 0},
                     Failure{"OldP2PStalls", kOldP2P, Fault::Stalls, kFailed, 8},
@@ -399,6 +400,26 @@ TEST_F(OwnPreConnection, ThatIsLostDuringASwitchIsPunchedAgainAndThePreviewFollo
     AwaitMove();
     EXPECT_EQ(camera.Count(Call::PreConnect), 2);
     ExpectEveryFrameOnce();
+}
+
+TEST_F(OwnPreConnection, WhoseSideStreamFindsNoLinkIsWatchedAgain)
+{
+    const LogCapture log;
+    camera.FailNext(kind.side, CORVA_ERROR_NO_PRECONNECTION);
+    Play();
+    const auto result = host.PreConnect(camera, host.Session());
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("P2P Switch Stream Statistics Report:"); }));
+    EXPECT_TRUE(Eventually([&] {
+        return log.Contains("P2P pre-connection disconnected, starting P2P pre-connection reconnection "
+                            "detection timer");
+    }));
+    EXPECT_EQ(camera.Links(Route::Relay), 1);
+    EXPECT_THAT(host.Received(QV_MSG_SWITCH_REPORT), IsEmpty());
+
+    // The watch punches again once the link is found gone, and the preview follows.
+    camera.Cut(Route::PreConnected);
+    AwaitMove();
+    EXPECT_EQ(camera.Count(Call::PreConnect), 2);
 }
 
 TEST_F(OwnPreConnection, ThatIsReplacedUnderThePreviewMakesItReconnectAtOnce)
