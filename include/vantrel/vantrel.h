@@ -272,7 +272,8 @@ enum
     QV_SWITCH_SAVE_KEYS = 1 /* off: the key store changes in memory only */
 };
 
-/* Both switches start on. Any other type fails with no code. */
+/* Both switches start on. Once the log has been switched off, only statistics lines follow the call, even
+ * from a line that another thread had begun. Any other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
 /* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or

@@ -14,6 +14,9 @@ constexpr int kLongestText = kLineBufferSize - 3;
 constexpr size_t kShownOfSecret = 6;
 
 std::atomic<bool> g_logSwitch = true;
+// Lines being written, so that switching the log off can wait for those that found it on.
+std::atomic<int> g_linesInFlight = 0;
+constexpr uint32_t kPauseForLinesInFlight = 1; // ms
 
 void Emit(LogLevel level, const char* moduleTag, const char* line)
 {
@@ -23,22 +26,27 @@ void Emit(LogLevel level, const char* moduleTag, const char* line)
 
 void WriteLine(LogLevel level, const char* format, va_list arguments)
 {
-    if (!g_logSwitch.load(std::memory_order_relaxed))
-        return;
-
-    char line[kLineBufferSize];
-    const int length = vsnprintf(line, sizeof(line), format, arguments);
-    if (length >= 0 && length <= kLongestText)
-        snprintf(line + length, sizeof(line) - length, "\n");
-    else
-        snprintf(line, sizeof(line), "%s", format);
-    Emit(level, "PLUG", line);
+    g_linesInFlight.fetch_add(1);
+    if (g_logSwitch.load())
+    {
+        char line[kLineBufferSize];
+        const int length = vsnprintf(line, sizeof(line), format, arguments);
+        if (length >= 0 && length <= kLongestText)
+            snprintf(line + length, sizeof(line) - length, "\n");
+        else
+            snprintf(line, sizeof(line), "%s", format);
+        Emit(level, "PLUG", line);
+    }
+    g_linesInFlight.fetch_sub(1);
 }
 } // namespace
 
 void SetLogSwitch(bool on)
 {
     g_logSwitch = on;
+    // Once the log is off, no line may follow: one that was begun while it was on is finished first.
+    while (!on && g_linesInFlight.load() != 0)
+        WPX_Sleep(kPauseForLinesInFlight);
 }
 
 void WriteLog(LogLevel level, const char* format, ...)
