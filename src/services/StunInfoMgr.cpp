@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kMaxResolvePasses = 4;
+constexpr size_t kStunServersNeeded = 2; // the NAT test compares what two servers see
 constexpr const char* kTypeNotKnownYet = "还没获取到客户端的网络类型，先使用流媒体取流";
 constexpr const char* kNotForPlayback = "Playback does not require obtaining client type.";
 
@@ -166,7 +167,7 @@ void CStunInfoMgr::StartGetLocalInfo()
     WPX_Guard guard(&m_dataLock);
     const std::vector<XmlServerEntry> stun = m_servers.stun;
     guard.Release();
-    if (stun.size() < 2)
+    if (stun.size() < kStunServersNeeded)
     {
         LOG_ERROR("Not Enough Stun Info");
         return;

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr size_t kBufferLimit = 6000;
+constexpr size_t kOutboxLimit = 2 * kBufferLimit; // room for both routes' buffers
 constexpr auto kRelayPassTime = 1s;
 constexpr auto kGrowthTimeout = 8s;
 
@@ -304,7 +305,7 @@ void StreamSwitch::Queue(std::vector<Block> blocks)
 // The limit is reached only when the callback has not returned for minutes.
 int StreamSwitch::QueueBehindDelivery(int32_t dataType, std::span<const uint8_t> data)
 {
-    if (m_outbox.size() >= 2 * kBufferLimit)
+    if (m_outbox.size() >= kOutboxLimit)
         return -1;
     m_outbox.push_back(CopyBlock(dataType, data));
     return 0;
