@@ -107,7 +107,8 @@
  *
  * Files
  * -----
- * An optional config.xml beside the library holds settings, each optional in turn:
+ * An optional config.xml beside the library holds settings, each optional in turn. It is read once, by
+ * the first QV_InitLib:
  *
  *     <ConfigInfo>
  *         <Local>china</Local>
@@ -116,11 +117,11 @@
  *         <FactoryPassword>...</FactoryPassword>
  *     </ConfigInfo>
  *
- * "Local" chooses a folder in the user's profile: MarvessaConfig for any text but "china", otherwise
- * OrrelinConfig. The library keeps its key store (localconfigV17.xml) and the sound settings
- * (soundconfig.xml) there, but never creates the folder: without it nothing is saved. The other three
- * concern older devices: the text that asks for a stored password, and the account they leave the factory
- * with.
+ * "Local" chooses a folder in the user's profile: OrrelinConfig for "china" and when it is absent or empty,
+ * MarvessaConfig for any other text. The library keeps its key store (localconfigV17.xml) and the sound
+ * settings (soundconfig.xml) there, but never creates the folder: without it nothing is saved. The other
+ * three concern older devices: the text that asks for a stored password, and the account they leave the
+ * factory with.
  */
 #ifndef VANTREL_VANTREL_H
 #define VANTREL_VANTREL_H
@@ -563,7 +564,8 @@ QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
  * stopped and started again with the new range. Any other source goes on as it was: use QV_Seek there. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
-/* Moves the player of a local file to this millisecond. Without a player: QV_ERROR_BAD_ARGUMENT. */
+/* Moves the player of a local file to this millisecond. Without a player, and for a session that is not
+ * allocated: QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_SetDecPos(int session, unsigned positionMs);
 
 enum
