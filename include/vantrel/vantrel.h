@@ -481,9 +481,9 @@ QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode,
                    const char* startTime, const char* stopTime, const char* serverInfo, unsigned forcedKind);
 
 /* Plays a file in cloud storage; the window is optional. Returns 1 when the play is queued, and 0 when the
- * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY). With an "Offset" (a time) it
- * moves the replay that runs, which goes on at normal speed: QV_MSG_PLAY_STARTED follows after two seconds,
- * or QV_MSG_CLOUD_SEEK_FAILED. */
+ * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY); a key that is checked or found
+ * in the key store sends QV_MSG_KEY_RESOLVED first. With an "Offset" (a time) it moves the running replay,
+ * which goes on at normal speed: QV_MSG_PLAY_STARTED follows after 2 seconds, or QV_MSG_CLOUD_SEEK_FAILED. */
 QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServerJson,
                                const char* cloudFileJson);
 
