@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DevAddrInfo;
 struct ServerAddr;
@@ -31,3 +32,7 @@ struct DevNetInfo
 
 DevNetInfo MakeDevNetInfo(const std::string& clientSession, const ServerAddr& casServer,
                           const DevAddrInfo& device);
+
+// Reads {"deviceInfoArray": [...]}, which registers devices for the background checks. 0, or
+// QV_ERROR_JSON_PARSE itself, without setting the last error; `devices` then holds those before the fault.
+int ParserJsonDeviceNetInfos(const char* json, std::vector<DevNetInfo>& devices);

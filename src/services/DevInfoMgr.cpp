@@ -1,31 +1,12 @@
 // The cache itself, and the list of pre-connected devices. The checks are in DevInfoMgrCheck.cpp.
 #include "services/DevInfoMgr.h"
 
-#include "core/Json.h"
 #include "core/Log.h"
 #include "core/TimePrint.h"
-#include "params/JsonReader.h"
-
-#include <vantrel/errors.h>
 
 #include <algorithm>
 
 namespace {
-DevNetInfo ReadDevNetInfo(const CJsonReader& item)
-{
-    DevNetInfo device;
-    item.Text("DevSerial", device.DevSerial);
-    item.Text("ClientSession", device.ClientSession);
-    item.Text("CasIp", device.CasIp);
-    item.Integer("CASPort", device.CASPort);
-    item.Text("LocalIP", device.LocalIP);
-    item.Integer("LocalCmdPort", device.LocalCmdPort);
-    item.Text("NatIp", device.NatIp);
-    item.Integer("NatCmdPort", device.NatCmdPort);
-    item.Integer("NatType", device.NatType);
-    return device;
-}
-
 CachedAnswer AnswerOf(const std::optional<DevNetInfo>& entry, bool DevNetInfo::*flag)
 {
     if (!entry)
@@ -180,29 +161,12 @@ void CDevInfoMgr::SetDirectFailed(const std::string& key, DirectKind kind)
 int CDevInfoMgr::CheckAllDeviceNetInfo(const char* json)
 {
     LOG_INFO("CheckAllDeviceNetInfo");
-    Json::Value root;
-    if (!ParseJson(json, root))
-        return QV_ERROR_JSON_PARSE;
-    const CJsonReader document(root);
-    const Json::Value& items = document.Member("deviceInfoArray");
-    if (document.Failed() || (!items.isArray() && !items.isNull()))
-        return QV_ERROR_JSON_PARSE;
-
-    int result = 0;
-    bool added = false;
-    for (const Json::Value& item : items)
-    {
-        if (!item.isObject())
-        {
-            LOG_ERROR("Formatting - Failed to capture parsing information");
-            result = QV_ERROR_JSON_PARSE;
-            break;
-        }
-        AddDevNetInfo(ReadDevNetInfo(CJsonReader(item)));
-        added = true;
-    }
+    std::vector<DevNetInfo> devices;
+    const int result = ParserJsonDeviceNetInfos(json, devices);
+    for (const DevNetInfo& device : devices)
+        AddDevNetInfo(device);
     // Only now, or the first sweep would miss the later devices for five minutes.
-    if (added)
+    if (!devices.empty())
         StartCheck();
     return result;
 }
