@@ -57,9 +57,9 @@ int CDevInfoMgr::CheckDevNetType(const DevNetInfo& device, uint32_t& elapsedMs)
             JudgeDevDirect(device.ClientSession, MakeServerAddr(device.LocalIP, device.LocalCmdPort), code);
     else
         LOG_TRACE("%s illegal device intranet address", key.c_str());
-    LOG_TRACE("%s[%s:%u], operationCode:%.2s***, key:%.2s***, timeout:%d, result:%d", key.c_str(),
-              device.LocalIP.c_str(), device.LocalCmdPort, code.operationCode, code.key,
-              static_cast<int>(kLanCheckTimeout.count()), inLan);
+    LOG_TRACE("%s[%s:%u], operationCode:%s, key:%s, timeout:%d, result:%d", key.c_str(),
+              device.LocalIP.c_str(), device.LocalCmdPort, Masked(FieldText(code.operationCode)).c_str(),
+              Masked(FieldText(code.key)).c_str(), static_cast<int>(kLanCheckTimeout.count()), inLan);
     elapsedMs = WPX_GetTimeTick() - startTick;
     Store(device, inLan);
 
