@@ -207,7 +207,6 @@ private:
     // VantrelStream.cpp. The three opens return true when the stream runs, and its player if it has one.
     struct OpenFindings
     {
-        bool rebuildPreConnection = false;
         bool renewOperationCode = false;
     };
     bool startGetStream(PreviewParamV17& task, OpenFindings& findings);

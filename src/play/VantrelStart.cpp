@@ -133,13 +133,6 @@ void CVantrel::TaskStartPlay_V17(PreviewParamV17& task)
         ReportStartFailure();
     }
 
-    if (findings.rebuildPreConnection)
-    {
-        LOG_INFO("After P2P stream fetch failure, detected need to rebuild pre-connection");
-        m_CostTimer.BeginStep("setuppreconnect");
-        m_PreConnection.ReBuildP2PPreConnection();
-        m_CostTimer.EndStep("setuppreconnect");
-    }
     if (findings.renewOperationCode)
         RenewOperationCode(task);
 }

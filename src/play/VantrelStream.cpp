@@ -137,7 +137,7 @@ bool CVantrel::startGetStream(PreviewParamV17& task, OpenFindings& findings)
     const bool started = strategy.StartGetStream(task, &RecvDataCallBack, header, this) == 0;
     m_CostTimer.EndStep("o");
     m_CostTimer.EndStep("time");
-    findings = {.rebuildPreConnection = strategy.IsLinkError(), .renewOperationCode = strategy.IsCodeError()};
+    findings = {.renewOperationCode = strategy.IsCodeError()};
     if (!started)
     {
         LOG_ERROR("StartGetStream failed.");

@@ -37,10 +37,6 @@ public:
     // The method that was tried last.
     StreamMethod GetStreamVersion() const;
 
-    // Whether an attempt has found the pre-connection gone. The strategies keep no such state: a lost link
-    // is reported by the P2P status callback.
-    bool IsLinkError() const { return false; }
-
     // Whether an attempt had its operation code refused, even if a later one succeeded.
     bool IsCodeError() const { return m_pStrategy && m_pStrategy->IsCodeError(); }
 
