@@ -110,8 +110,8 @@ private:
     void ErasePreConnDevice(const std::string& serial, int channel) REQUIRES(m_preConnLock);
     void StartCheck();
     void DoCheckNetType();
-    void CheckDevices(const DeviceMap& devices);
-    void Sweep();
+    bool CheckDevices(const DeviceMap& devices);
+    bool Sweep();
 
     const CStunInfoMgr& m_client; // knows this machine's local address
 

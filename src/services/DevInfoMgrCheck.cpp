@@ -13,6 +13,7 @@
 namespace {
 constexpr std::chrono::milliseconds kLanCheckTimeout = 500ms;
 constexpr auto kSweepInterval = 5min;
+constexpr char kCheckCost[] = "check device network status cost";
 
 // A direct switch moves every session of the device, so the channel that it names is a formality.
 constexpr int kSwitchChannel = 1;
@@ -40,7 +41,7 @@ bool CDevInfoMgr::JudgeDevDirect(const std::string& clientSession, const ServerA
 
 int CDevInfoMgr::CheckDevNetType(const DevNetInfo& device, uint32_t& elapsedMs)
 {
-    const CTimePrint timer("check device network status cost");
+    const CTimePrint timer(kCheckCost);
     const std::string& key = device.CacheKey();
     OperationCodeInfo code = MakeOperationCodeInfo(key);
     if (COperationCodeMgr::GetInstance().getOperationCodeAndKey(device.ClientSession, device.CasIp,
@@ -77,6 +78,7 @@ int CDevInfoMgr::CheckDevNetType(const DevNetInfo& device, uint32_t& elapsedMs)
 // There is no check for UPnP: the entry just takes the device's new public address.
 int CDevInfoMgr::RecheckUpnp(const DevNetInfo& device)
 {
+    const CTimePrint timer(kCheckCost);
     Store(device, /*inLan=*/false);
     LOG_INFO("Upnp not supported");
     return UNKNOW_NET;
@@ -109,33 +111,41 @@ void CDevInfoMgr::StopCheck()
 void CDevInfoMgr::DoCheckNetType()
 {
     for (auto nextSweep = 0min; !m_stopEvent.Wait(nextSweep); nextSweep = kSweepInterval)
-        Guarded([&] { Sweep(); });
+    {
+        // A stop between two devices ends the thread at once; a sweep that threw is tried again later.
+        if (!Guarded(true, [&] { return Sweep(); }))
+            return;
+    }
     LOG_INFO("stop network status detection");
 }
 
-// Works on copies, so that no lookup waits for a sweep.
-void CDevInfoMgr::Sweep()
+// Works on copies, so that no lookup waits for a sweep. False when a stop cut it short.
+bool CDevInfoMgr::Sweep()
 {
     LOG_INFO("Start Do Check Net Type");
     WPX_Guard cacheGuard(&m_cacheLock);
     const DeviceMap known = m_mapDevNetInfo;
     cacheGuard.Release();
-    CheckDevices(known);
+    if (!CheckDevices(known))
+        return false;
 
     WPX_Guard registeredGuard(&m_registeredLock);
     const DeviceMap registered = m_mapCheckDevInfo;
     registeredGuard.Release();
-    CheckDevices(registered);
+    if (!CheckDevices(registered))
+        return false;
     LOG_INFO("End Start Do Check Net Type");
+    return true;
 }
 
-void CDevInfoMgr::CheckDevices(const DeviceMap& devices)
+bool CDevInfoMgr::CheckDevices(const DeviceMap& devices)
 {
     for (const auto& [key, device] : devices)
     {
         if (m_stopEvent.IsSet())
-            return;
+            return false;
         uint32_t elapsedMs = 0;
         CheckDevNetType(device, elapsedMs);
     }
+    return true;
 }

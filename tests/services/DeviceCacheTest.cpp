@@ -108,6 +108,30 @@ TEST_F(DeviceCache, KeepsNothingWithoutAnOperationCodeAndAsksNobodyWithoutAnAddr
     EXPECT_EQ(Checks(), 0);
 }
 
+// Nothing tests UPnP: a doubt about that route only renews the entry, and asks the device nothing.
+TEST_F(DeviceCache, RenewsTheEntryOfADeviceOutsideTheLanWithoutAskingIt)
+{
+    LetTheFirstSweepPass();
+    camera.SetRoutes({Route::Relay});
+    device.NatType = 0;
+    EXPECT_EQ(cache.GetDevNetType(device), 0);
+    EXPECT_EQ(Checks(), 1);
+
+    const auto renewsAfter = [&](const auto& doubt) {
+        doubt();
+        const LogCapture log;
+        EXPECT_EQ(cache.GetDevNetType(device), 0);
+        EXPECT_TRUE(log.Contains("Upnp not supported"));
+        EXPECT_EQ(cache.GetDevNetType(device), 0);
+        EXPECT_TRUE(log.Contains("Network environment unchanged, using cached data from map"));
+    };
+    renewsAfter([&] { cache.SetDirectFailed(camera.Serial(), DirectKind::Upnp); });
+    renewsAfter([&] { device.NatIp = "203.0.113.7"; });
+    EXPECT_EQ(Checks(), 1);
+    EXPECT_EQ(Status(), DirectStatus::NotDirect);
+    EXPECT_EQ(cache.IsDevUpnp(camera.Serial()), CachedAnswer::No);
+}
+
 TEST_F(DeviceCache, AChannelBehindARecorderIsKnownByThatRecorder)
 {
     device.SuperSerial = std::exchange(device.DevSerial, "CHANNEL01");
