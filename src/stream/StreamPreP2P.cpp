@@ -97,6 +97,12 @@ int CStreamPreP2P::StartP2PPlay(int session, const CorvaP2PPlayParam& play)
     return error;
 }
 
+// Logs a refused handle as the other controls of this transport do.
+int CStreamPreP2P::DestroySession(int session)
+{
+    return HasSession(session) ? CDeviceTransport::DestroySession(session) : -1;
+}
+
 int CStreamPreP2P::Stop(int session)
 {
     if (!HasSession(session))

@@ -10,6 +10,7 @@ public:
     CStreamPreP2P() : CDeviceTransport({"StreamPreP2P", "DirectConn Create Session failed."}, StreamWay::P2P)
     {}
 
+    int DestroySession(int session) override;
     int Stop(int session) override;
     int Pause(int session) override;
     int Resume(int session) override;
