@@ -3,6 +3,7 @@
 
 #include "services/TokenMgr.h"
 #include "stream/StreamDirectConn.h"
+#include "stream/StreamPreP2P.h"
 #include "stream/StreamViaVtdu.h"
 #include "support/LogCapture.h"
 #include "units/GetHDSignUnitMgr.h"
@@ -263,6 +264,46 @@ TEST(PreConnectedTransport, NeedsNoOperationCodeInVersion3AndBooksAFailedStart)
     scene.camera.FailNext(Route::PreConnected, CORVA_ERROR_NO_RESOURCE);
     EXPECT_EQ(scene.Open(StreamMethod::PreP2P), -1);
     EXPECT_EQ(report["StartErr"], QV_ERROR_CAS_NO_STREAM_RESOURCE);
+}
+
+TEST(PreConnectedTransport, AsksForEcdhOnlyWhereTheDeviceListsItForThatKindOfPlay)
+{
+    const struct
+    {
+        BusinessType type;
+        BusinessClass businessClass;
+        const char* capabilities;
+        const char* ecdh;
+    } cases[] = {
+        {BusinessType::Preview, BusinessClass::None, "1", "1"},
+        {BusinessType::Preview, BusinessClass::None, "2", "0"},
+        {BusinessType::Playback, BusinessClass::Playback, "2", "1"},
+        {BusinessType::Playback, BusinessClass::Playback, "1", "0"},
+        {BusinessType::P2PDownload, BusinessClass::P2PDownload, "1,2,3", "0"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.capabilities);
+        Scene scene;
+        if (test.type != BusinessType::Preview)
+            scene.MakePlayback(test.type);
+        scene.task.businessClass = test.businessClass;
+        scene.task.device.P2PVer = kP2PVersion3;
+        scene.task.device.SupportECDH = test.capabilities;
+        ASSERT_EQ(scene.PreConnect(), 0);
+        ASSERT_EQ(scene.Open(StreamMethod::PreP2P), 0);
+        EXPECT_EQ(scene.camera.Last(Route::PreConnected)["ecdh"], test.ecdh);
+    }
+}
+
+TEST(PreConnectedTransport, StopsNothingBeforeItHasStartedAStream)
+{
+    CStreamPreP2P transport;
+    const LogCapture log;
+    EXPECT_EQ(transport.Stop(0), -1);
+    EXPECT_TRUE(log.Contains("m_strGetStreamSerial.empty()"));
+    EXPECT_EQ(transport.DestroySession(-1), -1);
+    EXPECT_TRUE(log.Contains("StreamPreP2P[-1] sessionid error"));
 }
 
 TEST(CloudTransport, DownloadsAFileToItsEnd)
