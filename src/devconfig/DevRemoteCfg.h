@@ -23,8 +23,11 @@ class CDevRemoteCfg
 public:
     // The room that the library gives the answers that it reads itself.
     static constexpr size_t kAnswerSize = 10240;
+    static constexpr std::chrono::milliseconds kDefaultTimeout = 5s;
 
-    explicit CDevRemoteCfg(std::chrono::milliseconds timeout = 5s) : m_timeout(std::max(timeout, 0ms)) {}
+    explicit CDevRemoteCfg(std::chrono::milliseconds timeout = kDefaultTimeout)
+        : m_timeout(std::max(timeout, 0ms))
+    {}
 
     // A GET and a PUT, or for a Kestra URL a command: an empty one, and the body.
     int GetConfigInfo(const char* url, const char* auth, std::span<char> out);

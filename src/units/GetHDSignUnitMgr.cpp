@@ -69,12 +69,13 @@ std::optional<std::string> GetHDSign()
     std::string signature = Md5Text(FormatText("%s|%s", serial.c_str(), mac.c_str()));
     if (signature.empty())
     {
-        LOG_ERROR("Hdsign md5 failed. ssl_md5_digest failed. serial:%.6s*** ,mac:%.6s***", serial.c_str(),
-                  mac.c_str());
+        LOG_ERROR("Hdsign md5 failed. ssl_md5_digest failed. serial:%s ,mac:%s", Masked(serial).c_str(),
+                  Masked(mac).c_str());
         return std::nullopt;
     }
     // Without a disk serial, the address alone would give the signature away.
     const std::string shownMac = serial.empty() ? Masked(mac) : mac;
-    LOG_INFO("serial:%.4s*** ,mac:%s ,HDSign:%.6s***", serial.c_str(), shownMac.c_str(), signature.c_str());
+    LOG_INFO("serial:%s ,mac:%s ,HDSign:%s", Masked(serial).c_str(), shownMac.c_str(),
+             Masked(signature).c_str());
     return signature;
 }
