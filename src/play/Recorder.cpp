@@ -20,8 +20,9 @@ int CRecorder::Start(const char* path, uint32_t packType, const std::string& key
     converter->SetDataCallBack(&RecordDataCallBack, this);
 
     // The kept frames begin with a key frame.
-    m_tRecordStart = m_PreRecordBuffer.empty() ? shownTime : m_PreRecordBuffer.front().time;
-    m_tRecordEnd = m_PreRecordBuffer.empty() ? shownTime : m_PreRecordBuffer.back().time;
+    const auto& kept = m_PreRecordBuffer.Frames();
+    m_tRecordStart = kept.empty() ? shownTime : kept.front().time;
+    m_tRecordEnd = kept.empty() ? shownTime : kept.back().time;
     FeedKeptFrames(*converter);
     m_pFileStreamConvert = std::move(converter);
     return 0;
@@ -29,12 +30,8 @@ int CRecorder::Start(const char* path, uint32_t packType, const std::string& key
 
 void CRecorder::FeedKeptFrames(CStreamConvert& converter)
 {
-    const uint8_t* next = m_PreRecordBytes.data();
-    for (const PreRecordFrame& frame : m_PreRecordBuffer)
-    {
-        converter.InputData(next, frame.length);
-        next += frame.length;
-    }
+    for (const CKeptFrames::Frame& frame : m_PreRecordBuffer.Frames())
+        converter.InputData(frame.data, frame.length);
 }
 
 void CRecorder::RecordDataCallBack(const MUXORA_OutputData* output, void* user)

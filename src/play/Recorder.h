@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TimeText.h"
+#include "play/KeptFrames.h"
 #include "stream/StreamTypes.h"
 #include "units/ParsivoUnit.h"
 #include "units/StreamConvert.h"
@@ -60,12 +61,6 @@ private:
         Rtp, // goes through the pre-converter, which makes it Ps
     };
 
-    struct PreRecordFrame
-    {
-        uint32_t length;
-        int64_t time;
-    };
-
     static void StreamConvertDataCallBack(const MUXORA_OutputData* output, void* user);
     static void RecordDataCallBack(const MUXORA_OutputData* output, void* user);
 
@@ -84,8 +79,7 @@ private:
     WPX_Mutex m_RecordLock;
     std::optional<Header> m_byRecordHeader GUARDED_BY(m_RecordLock);
     ParsivoUnit::Handle m_hRecordAnalyzer GUARDED_BY(m_RecordLock);
-    std::vector<PreRecordFrame> m_PreRecordBuffer GUARDED_BY(m_RecordLock);
-    std::vector<uint8_t> m_PreRecordBytes GUARDED_BY(m_RecordLock); // the frames, one after the other
+    CKeptFrames m_PreRecordBuffer GUARDED_BY(m_RecordLock);
     std::unique_ptr<CStreamConvert> m_pFileStreamConvert GUARDED_BY(m_RecordLock);
     CalendarTime m_convertedDate GUARDED_BY(m_RecordLock); // the calendar is asked once a second
     int64_t m_convertedTime GUARDED_BY(m_RecordLock) = 0;

@@ -116,29 +116,21 @@ void CRecorder::TakeFrame(const QORANA_PacketInfo& packet)
     m_tLastFrame = time;
 }
 
-// The vectors keep their capacity, so that a running stream allocates nothing.
 void CRecorder::KeepFrame(const QORANA_PacketInfo& packet, int64_t time)
 {
     const bool isKeyFrame = packet.dwPacketType == QORANA_PACKET_KEY_FRAME;
-    if (isKeyFrame || m_PreRecordBytes.size() > kMaxPreRecordBytes)
-    {
-        m_PreRecordBuffer.clear();
-        m_PreRecordBytes.clear();
-    }
-    if (!isKeyFrame && m_PreRecordBuffer.empty())
+    if (isKeyFrame || m_PreRecordBuffer.Bytes() > kMaxPreRecordBytes)
+        m_PreRecordBuffer.Clear();
+    if (!isKeyFrame && m_PreRecordBuffer.Frames().empty())
         return;
 
-    const size_t keptBytes = m_PreRecordBytes.size();
     try
     {
-        m_PreRecordBytes.insert(m_PreRecordBytes.end(), packet.pPacketBuffer,
-                                packet.pPacketBuffer + packet.dwPacketSize);
-        m_PreRecordBuffer.push_back({packet.dwPacketSize, time});
+        m_PreRecordBuffer.Append({packet.pPacketBuffer, packet.dwPacketSize}, time);
     }
     catch (const std::bad_alloc&)
     {
         LOG_ERROR("Alloc %u bytes failed", packet.dwPacketSize);
-        m_PreRecordBytes.resize(keptBytes);
     }
 }
 
@@ -172,8 +164,7 @@ void CRecorder::EndStream()
     WPX_Guard recordGuard(&m_RecordLock);
     m_byRecordHeader.reset();
     m_hRecordAnalyzer.reset();
-    m_PreRecordBuffer.clear();
-    std::vector<uint8_t>().swap(m_PreRecordBytes);
+    m_PreRecordBuffer.Release();
 }
 
 void CRecorder::EndPlay()
