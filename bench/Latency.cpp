@@ -4,11 +4,13 @@
 #include "Table.h"
 #include "support/Loopback.h"
 
+#include <dlfcn.h>
 #include <mpv/client.h>
 
 #include <algorithm>
 #include <clocale>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -18,21 +20,40 @@ using cameras::TestCamera;
 namespace {
 constexpr int kRuns = 20;
 constexpr auto kBetweenRuns = 100ms;
+constexpr const char* kMpvLibrary = MPV_LIBRARY;
+
+// libmpv is loaded by the one row that compares with it, so that no other row counts its memory. It stays
+// loaded until the process ends.
+template <class Function>
+Function* FromMpv(const char* name)
+{
+    static void* const library = dlopen(kMpvLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* const symbol = library ? dlsym(library, name) : nullptr;
+    if (!symbol)
+        throw std::runtime_error(std::string("libmpv does not load or lacks ") + name);
+    return reinterpret_cast<Function*>(symbol);
+}
 
 // One player for all runs, with nothing to draw on either.
 Milliseconds FirstPictureOfMpv(const std::string& clip)
 {
+    const auto create = FromMpv<decltype(mpv_create)>("mpv_create");
+    const auto destroy = FromMpv<decltype(mpv_terminate_destroy)>("mpv_terminate_destroy");
+    const auto setOption = FromMpv<decltype(mpv_set_option_string)>("mpv_set_option_string");
+    const auto initialize = FromMpv<decltype(mpv_initialize)>("mpv_initialize");
+    const auto command = FromMpv<decltype(mpv_command)>("mpv_command");
+    const auto waitEvent = FromMpv<decltype(mpv_wait_event)>("mpv_wait_event");
+
     setlocale(LC_NUMERIC, "C");
-    const std::unique_ptr<mpv_handle, decltype(&mpv_terminate_destroy)> mpv(mpv_create(),
-                                                                            &mpv_terminate_destroy);
-    mpv_set_option_string(mpv.get(), "vo", "null");
-    mpv_set_option_string(mpv.get(), "ao", "null");
-    mpv_set_option_string(mpv.get(), "ytdl", "no");
-    mpv_initialize(mpv.get());
-    const auto run = [&](std::vector<const char*> command, mpv_event_id until) {
-        command.push_back(nullptr);
-        mpv_command(mpv.get(), command.data());
-        while (mpv_wait_event(mpv.get(), /*timeout=*/-1)->event_id != until)
+    const std::unique_ptr<mpv_handle, decltype(destroy)> mpv(create(), destroy);
+    setOption(mpv.get(), "vo", "null");
+    setOption(mpv.get(), "ao", "null");
+    setOption(mpv.get(), "ytdl", "no");
+    initialize(mpv.get());
+    const auto run = [&](std::vector<const char*> words, mpv_event_id until) {
+        words.push_back(nullptr);
+        command(mpv.get(), words.data());
+        while (waitEvent(mpv.get(), /*timeout=*/-1)->event_id != until)
             continue;
     };
 
