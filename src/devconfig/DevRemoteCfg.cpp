@@ -174,9 +174,12 @@ int CDevRemoteCfg::RecvBody(size_t length)
 {
     m_body.assign(length, '\0');
     size_t received = 0;
+    // The whole body is one wait, so a device that trickles it in cannot hold the caller for longer.
+    const auto deadline = WPX_Clock::now() + m_timeout;
     while (received < length)
     {
-        const int count = m_client.RecvBody(&m_body[received], length - received, m_timeout);
+        const auto left = std::chrono::ceil<CHttpclient::Timeout>(deadline - WPX_Clock::now());
+        const int count = m_client.RecvBody(&m_body[received], length - received, std::max(left, 0ms));
         if (count == CHttpclient::kPeerClosed)
             break;
         if (count <= 0)

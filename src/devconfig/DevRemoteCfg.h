@@ -12,8 +12,8 @@ enum class KestraPasswordCheck
     On
 };
 
-// One request to a device's configuration, made on the caller's thread. Each step of it (connecting, sending,
-// every wait for the answer) takes up to the time-out.
+// One request to a device's configuration, made on the caller's thread. Connecting, sending and receiving the
+// body each take up to the time-out; the wait for the head ends after as long without data.
 //
 // An operation returns 0; or the HTTP status, when that is 300 or more or the body did not arrive; or -1.
 // Both failures leave a last error. `auth` is the Base64 text of the credentials, or null. An output gets

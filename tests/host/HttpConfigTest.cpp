@@ -94,6 +94,28 @@ TEST_F(HttpConfig, ABodyThatStallsGivesTheStatusAndAnError)
     EXPECT_STREQ(out, "");
 }
 
+TEST_F(HttpConfig, ABodyThatTricklesInIsCutOffByTheTimeOut)
+{
+    std::atomic<bool> returned = false;
+    const ScriptedServer server([&](ScriptedServer::Peer& peer) {
+        peer.ReadRequest();
+        peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n1");
+        // Each byte comes well within the time-out of the one before it.
+        for (const char byte : std::string_view("23456789"))
+        {
+            wpx::JumpClock(2s);
+            if (returned || !peer.Send({&byte, 1}))
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        peer.WaitForClose();
+    });
+    EXPECT_EQ(QV_GetDevConfigInfo(server.Url().c_str(), nullptr, out, sizeof(out)), 200);
+    returned = true;
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_RECEIVE);
+    EXPECT_STREQ(out, "");
+}
+
 TEST_F(HttpConfig, TheLanCheckComparesTheDevicesSerial)
 {
     const auto check = [](int port) { return QV_CheckIsInLan("127.0.0.1", port, "u", "p", "Cam42", 30000); };
