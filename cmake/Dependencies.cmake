@@ -8,6 +8,7 @@ pkg_check_modules(PugiXml REQUIRED IMPORTED_TARGET pugixml)
 # Only stand-ins, tests and the example link these.
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(Xau REQUIRED IMPORTED_TARGET xau)
 pkg_check_modules(Alsa REQUIRED IMPORTED_TARGET alsa)
 
 if(VANTREL_TESTS)

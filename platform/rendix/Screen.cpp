@@ -1,12 +1,21 @@
 #include "rendix/Screen.h"
 
+#include <X11/Xauth.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 namespace rendix {
 
@@ -46,12 +55,102 @@ void IgnoreBrokenPipesOnThisThread()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+constexpr int kFirstTcpPort = 6000;
+constexpr char kCookie[] = "MIT-MAGIC-COOKIE-1";
+
+struct FreeAuthority
+{
+    void operator()(Xauth* authority) const { XauDisposeAuth(authority); }
+};
+using Authority = std::unique_ptr<Xauth, FreeAuthority>;
+
+// Connected to the display, a socket on this machine or a TCP one elsewhere; -1 if there is none.
+int OpenDisplaySocket(const std::string& host, int display)
+{
+    if (!host.empty() && host != "unix")
+    {
+        const addrinfo hints{.ai_socktype = SOCK_STREAM};
+        addrinfo* found = nullptr;
+        if (getaddrinfo(host.c_str(), std::to_string(kFirstTcpPort + display).c_str(), &hints, &found) != 0)
+            return -1;
+        int socket = -1;
+        for (const addrinfo* address = found; address && socket < 0; address = address->ai_next)
+        {
+            socket = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+            if (socket >= 0 && connect(socket, address->ai_addr, address->ai_addrlen) != 0)
+                socket = (close(socket), -1);
+        }
+        freeaddrinfo(found);
+        return socket;
+    }
+
+    // The abstract name first, which needs no file.
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (const size_t offset : {1, 0})
+    {
+        sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        if (socket >= 0 && connect(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+            return socket;
+        if (socket >= 0)
+            close(socket);
+    }
+    return -1;
+}
+
+// The cookie that the user's authority file holds for the display at the other end of the socket.
+Authority FindAuthority(int socket, int display)
+{
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof(peer);
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        peer.ss_family = AF_UNIX;
+
+    std::string address;
+    uint16_t family = FamilyLocal;
+    if (peer.ss_family == AF_INET)
+    {
+        const in_addr& ip = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+        if (ip.s_addr != htonl(INADDR_LOOPBACK))
+        {
+            family = XCB_FAMILY_INTERNET;
+            address.assign(reinterpret_cast<const char*>(&ip), sizeof(ip));
+        }
+    }
+    else if (peer.ss_family == AF_INET6)
+    {
+        const in6_addr& ip = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+        if (!IN6_IS_ADDR_LOOPBACK(&ip))
+        {
+            family = XCB_FAMILY_INTERNET_6;
+            address.assign(reinterpret_cast<const char*>(&ip), sizeof(ip));
+        }
+    }
+    if (family == FamilyLocal)
+    {
+        char name[256] = {};
+        if (gethostname(name, sizeof(name) - 1) != 0)
+            return nullptr;
+        address = name;
+    }
+
+    const std::string number = std::to_string(display);
+    char* types[] = {const_cast<char*>(kCookie)};
+    int typeLengths[] = {static_cast<int>(std::strlen(kCookie))};
+    return Authority(XauGetBestAuthByAddr(family, address.size(), address.data(), number.size(),
+                                          number.data(), 1, types, typeLengths));
+}
+
 } // namespace
 
 Screen::~Screen()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
+    if (m_socket >= 0)
+        close(m_socket);
 }
 
 void Screen::Interrupt()
@@ -61,15 +160,35 @@ void Screen::Interrupt()
         shutdown(socket, SHUT_RDWR);
 }
 
+// The socket is opened here, and not by the connection, so that an interruption reaches a server that never
+// answers even while the connection is being set up.
 bool Screen::Connect()
 {
     if (!m_connection)
     {
+        // Only once: a display that is not there stays so.
+        if (std::exchange(m_triedToConnect, true))
+            return false;
         IgnoreBrokenPipesOnThisThread();
-        m_connection = xcb_connect(nullptr, nullptr);
+        char* host = nullptr;
+        int display = 0;
+        if (!xcb_parse_display(nullptr, &host, &display, nullptr))
+            return false;
+        const int socket = OpenDisplaySocket(host, display);
+        std::free(host);
+        if (socket < 0)
+            return false;
+        m_socket = socket;
+        if (m_interrupted)
+            shutdown(socket, SHUT_RDWR);
+
+        const Authority authority = FindAuthority(socket, display);
+        xcb_auth_info_t cookie{};
+        if (authority)
+            cookie = {authority->name_length, authority->name, authority->data_length, authority->data};
+        m_connection = xcb_connect_to_fd(fcntl(socket, F_DUPFD_CLOEXEC, 0), authority ? &cookie : nullptr);
         if (xcb_connection_has_error(m_connection))
             return false;
-        m_socket = xcb_get_file_descriptor(m_connection);
         m_graphics = xcb_generate_id(m_connection);
     }
     return !m_interrupted && !xcb_connection_has_error(m_connection);

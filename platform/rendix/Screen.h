@@ -41,7 +41,8 @@ private:
     void Put(const AVFrame& image, uint32_t window, uint8_t depth);
 
     xcb_connection_t* m_connection = nullptr;
-    std::atomic<int> m_socket = -1;
+    bool m_triedToConnect = false;
+    std::atomic<int> m_socket = -1; // ours, which the connection has a copy of
     std::atomic<bool> m_interrupted = false;
     uint32_t m_graphics = 0;
     std::array<Scaler, RNDX_MAX_REGIONS> m_scalers;

@@ -89,6 +89,17 @@ TEST_F(Display, AServerThatHangsDoesNotHoldTheStop)
     EXPECT_TRUE(Rndx_Stop(port));
 }
 
+TEST_F(Display, AServerThatHangsBeforeTheFirstPictureDoesNotHoldTheStop)
+{
+    server.Freeze();
+    port.PlayPattern(window);
+    port.Feed(1);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Eventually([&] { return Rndx_GetPictureSize(port, &width, &height) != 0; }));
+    EXPECT_TRUE(Rndx_Stop(port));
+}
+
 TEST(Snapshot, ShowsThePictureEvenWithoutADisplay)
 {
     TestPort port;
