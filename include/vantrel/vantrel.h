@@ -47,7 +47,7 @@
  * Callbacks
  * ---------
  * No callback runs on the host's own threads, and none may call a start or stop function or leave by an
- * exception or a long jump.
+ * exception or a long jump. There QV_InitLib and QV_FiniLib fail with QV_ERROR_WRONG_ORDER.
  *
  * The message handler runs on a pool of threads, with no lock held. It may call every other function and
  * may block. Messages come in the order in which they were sent as long as it returns quickly; when it

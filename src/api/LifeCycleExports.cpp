@@ -1,6 +1,7 @@
 // Starting and finishing the library.
 #include "api/Export.h"
 #include "api/Shutdown.h"
+#include "core/HostCallScope.h"
 #include "core/MessageCallBack.h"
 #include "core/XmlMemory.h"
 #include "services/DevInfoMgr.h"
@@ -33,6 +34,26 @@ namespace {
 constexpr std::chrono::milliseconds kRelayResponseDelay = 15s;
 
 std::atomic<bool> g_started = false;
+
+// Held by a start or a finish, so that two of them run one after the other.
+struct LifeLock
+{
+    WPX_Mutex mutex;
+};
+
+// A finish waits for every callback to return, and a callback's start would wait for that finish. Both are
+// refused there.
+template <class Body>
+int StartOrStop(Body body)
+{
+    if (CHostCallScope::Active() || CMessageCallBack::InHandler())
+    {
+        LOG_ERROR("start or stop of the library called from a callback");
+        return Fail(QV_ERROR_WRONG_ORDER);
+    }
+    const WPX_Guard guard(&WPX_Immortal<LifeLock>().mutex);
+    return body();
+}
 
 // A unit that does not load says so itself, and the rest of the library works without it.
 void LoadUnits(const char* folder)
@@ -152,12 +173,12 @@ int Finish()
 
 int QV_InitLib(const char* libraryFolder)
 {
-    return Guarded([&] { return Start(libraryFolder); });
+    return Guarded([&] { return StartOrStop([&] { return Start(libraryFolder); }); });
 }
 
 int QV_FiniLib()
 {
-    return Guarded(Finish);
+    return Guarded([] { return StartOrStop(Finish); });
 }
 
 int QV_InitTRVSLib()

@@ -19,6 +19,18 @@ struct MessageRecord
     std::string text;
     CMessageCallBack* owner;
 };
+
+thread_local bool t_inHandler = false;
+
+// Marks the pool thread for as long as it is inside the handler.
+class CHandlerScope
+{
+public:
+    CHandlerScope() { t_inHandler = true; }
+    ~CHandlerScope() { t_inHandler = false; }
+    CHandlerScope(const CHandlerScope&) = delete;
+    CHandlerScope& operator=(const CHandlerScope&) = delete;
+};
 } // namespace
 
 int CMessageCallBack::Setup()
@@ -87,7 +99,15 @@ void CMessageCallBack::MessageWorkProc(void* item)
 {
     const std::unique_ptr<MessageRecord> record(static_cast<MessageRecord*>(item));
     if (const auto handler = record->owner->m_handler.Get())
+    {
+        const CHandlerScope scope;
         handler(record->session, record->type, record->error, record->text.c_str());
+    }
+}
+
+bool CMessageCallBack::InHandler()
+{
+    return t_inHandler;
 }
 
 void SendHostMessage(int session, int type, int error, std::string_view text, bool enable)

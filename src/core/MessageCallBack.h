@@ -29,6 +29,9 @@ public:
     // -1 without a handler or while refusing; 0 without posting when `enable` is false.
     int CallBackMessage(int session, int type, int error, const char* text, bool enable = true);
 
+    // True on a thread of the pool while it is inside the handler.
+    static bool InHandler();
+
 private:
     static void MessageWorkProc(void* item);
     bool CreatePool() REQUIRES(m_msgLock);

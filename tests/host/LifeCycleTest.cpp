@@ -2,13 +2,25 @@
 #include "support/Folders.h"
 #include "support/Waiting.h"
 
+#include <thread>
+
 namespace {
 using cameras::TestServers;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
 constexpr const char* kStunServers = R"(<ServerInfo><Server type="STUN" ip="192.0.2.30" port="6002"/>
     <Server type="STUN" ip="192.0.2.31" port="6002"/></ServerInfo>)";
+
+// A start and a finish as a callback would try them: the results, each with its last error.
+std::vector<int> TryStartAndFinish()
+{
+    const int started = QV_InitLib(nullptr);
+    const int startError = QV_GetLastError();
+    const int finished = QV_FiniLib();
+    return {started, startError, finished, QV_GetLastError()};
+}
 
 // Leaves a session, the device checks, the NAT detection and the message pool at work.
 void StartBackgroundWork(Host& host, const cameras::TestCamera& camera)
@@ -99,6 +111,53 @@ TEST(LifeCycle, AHandlerCannotStartATransferDuringTheFinish)
     });
     host.Finish();
     EXPECT_TRUE(tried);
+}
+
+TEST(LifeCycle, ACallbackIsRefusedTheStartAndTheFinish)
+{
+    const TestServers servers;
+    const cameras::TestCamera camera;
+    Host host;
+    std::mutex lock;
+    std::vector<std::vector<int>> tries;
+    const auto tryOnce = [&, tried = std::make_shared<std::atomic<int>>(0)](int from) {
+        if ((tried->fetch_or(from) & from) == 0)
+        {
+            std::vector<int> results = TryStartAndFinish();
+            const std::lock_guard guard(lock);
+            tries.push_back(std::move(results));
+        }
+    };
+    host.OnMessage([&](const Message& message) {
+        if (message.type == QV_MSG_PLAY_STARTED)
+            tryOnce(1);
+    });
+    host.Stream().OnPacket([&](const Packet&) { tryOnce(2); });
+
+    host.PlayAndAwait(camera);
+    ASSERT_TRUE(Eventually([&] {
+        const std::lock_guard guard(lock);
+        return tries.size() == 2;
+    }));
+    const std::vector<int> refused{-1, QV_ERROR_WRONG_ORDER, -1, QV_ERROR_WRONG_ORDER};
+    EXPECT_THAT(tries, ElementsAre(refused, refused));
+    host.StopAndAwait();
+    host.OnMessage({});
+}
+
+TEST(LifeCycle, StartsAndFinishesFromTwoThreadsAtOnceOneAfterTheOther)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        for (int (*const call)() : {+[] { return QV_InitLib(nullptr); }, &QV_FiniLib})
+        {
+            std::atomic<int> succeeded = 0;
+            std::thread other([&] { succeeded += call() == 0; });
+            succeeded += call() == 0;
+            other.join();
+            EXPECT_EQ(succeeded, 1) << "round " << round;
+        }
+    }
 }
 
 TEST(LifeCycle, AHostMayExitWithoutFinishing)
