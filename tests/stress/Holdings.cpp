@@ -48,7 +48,8 @@ Holdings Holdings::Now()
 
 std::ostream& operator<<(std::ostream& out, const Holdings& holdings)
 {
-    return out << holdings.threads << " threads, " << holdings.descriptors << " descriptors, "
-               << holdings.heapBytes / kKiB << " KiB of heap, " << holdings.residentBytes / kKiB
-               << " KiB resident";
+    out << holdings.threads << " threads, " << holdings.descriptors << " descriptors, ";
+    if (Holdings::kHeapIsCounted)
+        out << holdings.heapBytes / kKiB << " KiB of heap, ";
+    return out << holdings.residentBytes / kKiB << " KiB resident";
 }

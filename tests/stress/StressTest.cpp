@@ -79,6 +79,7 @@ TEST(Stress, TheLibrarySurvivesARecklessHostAndGivesEverythingBack)
     const Holdings last = Holdings::Now();
     std::cout << "At last: " << last << '\n' << rounds << " rounds: " << tally << std::endl;
     EXPECT_TRUE(tally.HasAllCommonWork());
-    EXPECT_LE(last.heapBytes, warm.heapBytes + kHeapAllowance);
+    if (Holdings::kHeapIsCounted)
+        EXPECT_LE(last.heapBytes, warm.heapBytes + kHeapAllowance);
 }
 } // namespace
