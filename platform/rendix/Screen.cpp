@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,7 @@ void IgnoreBrokenPipesOnThisThread()
 }
 
 constexpr int kFirstTcpPort = 6000;
+constexpr char kLocalSocketPrefix[] = "/tmp/.X11-unix/X";
 constexpr char kCookie[] = "MIT-MAGIC-COOKIE-1";
 
 struct FreeAuthority
@@ -64,29 +66,32 @@ struct FreeAuthority
 };
 using Authority = std::unique_ptr<Xauth, FreeAuthority>;
 
-// Connected to the display, a socket on this machine or a TCP one elsewhere; -1 if there is none.
-int OpenDisplaySocket(const std::string& host, int display)
+// Connected to the display's TCP port on another machine; -1 if there is none.
+int OpenRemoteDisplay(const std::string& host, int display)
 {
-    if (!host.empty() && host != "unix")
+    const addrinfo hints{.ai_socktype = SOCK_STREAM};
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(kFirstTcpPort + display).c_str(), &hints, &found) != 0)
+        return -1;
+    int socket = -1;
+    for (const addrinfo* address = found; address && socket < 0; address = address->ai_next)
     {
-        const addrinfo hints{.ai_socktype = SOCK_STREAM};
-        addrinfo* found = nullptr;
-        if (getaddrinfo(host.c_str(), std::to_string(kFirstTcpPort + display).c_str(), &hints, &found) != 0)
-            return -1;
-        int socket = -1;
-        for (const addrinfo* address = found; address && socket < 0; address = address->ai_next)
-        {
-            socket = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-            if (socket >= 0 && connect(socket, address->ai_addr, address->ai_addrlen) != 0)
-                socket = (close(socket), -1);
-        }
-        freeaddrinfo(found);
-        return socket;
+        socket = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (socket >= 0 && connect(socket, address->ai_addr, address->ai_addrlen) != 0)
+            socket = (close(socket), -1);
     }
+    freeaddrinfo(found);
+    return socket;
+}
 
-    // The abstract name first, which needs no file.
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (const size_t offset : {1, 0})
+// Connected to the display's socket on this machine, by its abstract name first, which needs no file; -1 if
+// there is none.
+int OpenLocalDisplay(int display)
+{
+    constexpr size_t kAbstractName = 1; // an abstract name begins with a NUL
+    constexpr size_t kFileName = 0;
+    const std::string path = kLocalSocketPrefix + std::to_string(display);
+    for (const size_t offset : {kAbstractName, kFileName})
     {
         sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
         std::memcpy(address.sun_path + offset, path.c_str(), path.size());
@@ -98,6 +103,12 @@ int OpenDisplaySocket(const std::string& host, int display)
             close(socket);
     }
     return -1;
+}
+
+// Connected to the display, a socket on this machine or a TCP one elsewhere; -1 if there is none.
+int OpenDisplaySocket(const std::string& host, int display)
+{
+    return host.empty() || host == "unix" ? OpenLocalDisplay(display) : OpenRemoteDisplay(host, display);
 }
 
 // The cookie that the user's authority file holds for the display at the other end of the socket.
@@ -130,7 +141,7 @@ Authority FindAuthority(int socket, int display)
     }
     if (family == FamilyLocal)
     {
-        char name[256] = {};
+        char name[HOST_NAME_MAX + 1] = {};
         if (gethostname(name, sizeof(name) - 1) != 0)
             return nullptr;
         address = name;

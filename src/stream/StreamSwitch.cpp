@@ -141,7 +141,7 @@ int StreamSwitch::GetOneVTDUPacket()
             return -1;
         Packet& packet = m_vtduBuffer.front();
         m_shown = {packet.iDataTime, packet.iPacketType, !packet.vtStreamData.empty()};
-        LOG_INFO("GetOneVTDUPacket:%d, time:%u,iPacketType:%d", 1, packet.iDataTime, packet.iPacketType);
+        LOG_INFO("GetOneVTDUPacket:1, time:%u,iPacketType:%d", packet.iDataTime, packet.iPacketType);
         Queue(std::move(packet.vtStreamData));
         m_vtduBuffer.pop_front();
         ++m_vtduPacketsTaken;
