@@ -11,7 +11,6 @@
 namespace {
 constexpr size_t kLineBufferSize = 20480;
 constexpr int kLongestText = kLineBufferSize - 3;
-constexpr size_t kShownOfSecret = 6;
 
 std::atomic<bool> g_logSwitch = true;
 // Lines being written, so that switching the log off can wait for those that found it on.
@@ -75,7 +74,7 @@ void WriteStatLog(const char* format, ...)
     Emit(LogLevel::Info, "", length < 0 ? format : line);
 }
 
-std::string Masked(std::string_view secret)
+std::string Masked(std::string_view secret, size_t shown)
 {
-    return std::string(secret.substr(0, std::min(kShownOfSecret, secret.size() / 2))) + "***";
+    return std::string(secret.substr(0, std::min(shown, secret.size() / 2))) + "***";
 }

@@ -26,8 +26,10 @@ void WriteLogInfo(const char* format, ...) PRINTF_FORMAT(1, 2);
 // A statistics line. One that is too long is cut.
 void WriteStatLog(const char* format, ...) PRINTF_FORMAT(1, 2);
 
-// What a log may show of a secret: at most its first six characters, never more than half, then "***".
-std::string Masked(std::string_view secret);
+// What a log may show of a secret: at most its first `shown` characters, never more than half, then "***".
+// A line whose own form is stricter passes a smaller `shown`.
+constexpr size_t kShownOfSecret = 6;
+std::string Masked(std::string_view secret, size_t shown = kShownOfSecret);
 
 // An address as a log's "%x" shows it.
 inline unsigned LogId(const void* address)

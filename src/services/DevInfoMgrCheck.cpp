@@ -14,6 +14,7 @@ namespace {
 constexpr std::chrono::milliseconds kLanCheckTimeout = 500ms;
 constexpr auto kSweepInterval = 5min;
 constexpr char kCheckCost[] = "check device network status cost";
+constexpr size_t kShownOfCheckSecret = 2; // the check's trace line shows less than any other line
 
 // A direct switch moves every session of the device, so the channel that it names is a formality.
 constexpr int kSwitchChannel = 1;
@@ -59,8 +60,10 @@ int CDevInfoMgr::CheckDevNetType(const DevNetInfo& device, uint32_t& elapsedMs)
     else
         LOG_TRACE("%s illegal device intranet address", key.c_str());
     LOG_TRACE("%s[%s:%u], operationCode:%s, key:%s, timeout:%d, result:%d", key.c_str(),
-              device.LocalIP.c_str(), device.LocalCmdPort, Masked(FieldText(code.operationCode)).c_str(),
-              Masked(FieldText(code.key)).c_str(), static_cast<int>(kLanCheckTimeout.count()), inLan);
+              device.LocalIP.c_str(), device.LocalCmdPort,
+              Masked(FieldText(code.operationCode), kShownOfCheckSecret).c_str(),
+              Masked(FieldText(code.key), kShownOfCheckSecret).c_str(),
+              static_cast<int>(kLanCheckTimeout.count()), inLan);
     elapsedMs = WPX_GetTimeTick() - startTick;
     Store(device, inLan);
 

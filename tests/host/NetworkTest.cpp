@@ -3,6 +3,7 @@
 
 namespace {
 using cameras::TestServers;
+using testing::ContainsRegex;
 using testing::MatchesRegex;
 
 struct Network : HostTest
@@ -32,6 +33,15 @@ TEST_F(Network, BothLanChecksAskTheDeviceAtItsOwnAddress)
     camera.SetRoutes({Route::Relay});
     EXPECT_EQ(IsInLan(), -1);
     EXPECT_EQ(IsDirect(), 0);
+}
+
+TEST_F(Network, TheLanCheckLogsTwoCharactersOfTheOperationCodeAndOfItsKey)
+{
+    const LogCapture log;
+    ASSERT_EQ(IsDirect(), 1);
+    const std::string shown = camera.OperationCode().substr(0, 2);
+    EXPECT_THAT(log.Text(),
+                ContainsRegex("operationCode:" + shown + R"(\*\*\*, key:[0-9a-f]{2}\*\*\*, timeout:500)"));
 }
 
 TEST_F(Network, TellsWhoAndWhereThisMachineIs)
