@@ -36,7 +36,11 @@
  * -------
  * Any thread may call any function, and several may at once. The exceptions are the four start and stop
  * functions: call them one at a time, from no callback, while none of your own threads is in the library.
- * After QV_FiniLib no thread of the library runs. A host may also exit without it.
+ * No thread of the library runs before QV_InitLib or after QV_FiniLib. Until the start, and from the moment
+ * the finish begins, the functions that would start work of their own refuse it or keep it for the next
+ * start: QV_AllocSession and the functions that start a download, an upload, a talk or a device command
+ * fail, while the background checks of the devices' addresses and the NAT detection of QV_SetSpecialInfo
+ * begin with the next QV_InitLib. A host may also exit without finishing.
  *
  * Ownership
  * ---------
@@ -233,10 +237,10 @@ typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, co
 QV_API int QV_InitLib(const char* libraryFolder);
 
 /* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
- * unloads the sibling libraries. Messages that were sent are delivered first. A download, upload or device
- * command that the handler starts meanwhile fails with QV_ERROR_NO_RESOURCE; whatever else it starts is
- * ended too, without further messages. Callbacks, switches, tokens, keys and caches stay, for a later
- * QV_InitLib. Fails, with no code, when not started. */
+ * unloads the sibling libraries. Messages that were sent are delivered first. A download, upload, talk or
+ * device command that the handler starts meanwhile fails with QV_ERROR_NO_RESOURCE, and a session cannot be
+ * allocated; whatever else it starts is ended too, without further messages. Callbacks, switches, tokens,
+ * keys and caches stay, for a later QV_InitLib. Fails, with no code, when not started. */
 QV_API int QV_FiniLib(void);
 
 /* Loads the key store's file, again on every call. Call it after QV_InitLib and before storing a key or a
@@ -298,7 +302,8 @@ enum
  *
  *     <ServerInfo><Server type="STUN" domain="..." ip="..." port="..."/>...</ServerInfo>
  *
- * "ip" is used when "domain" does not resolve. A new or changed type arrives as QV_MSG_NAT_REPORT. Other
+ * "ip" is used when "domain" does not resolve. A new or changed type arrives as QV_MSG_NAT_REPORT. Before
+ * QV_InitLib or after QV_FiniLib the servers are kept, and the detection runs at the next start. Other
  * types and a NULL text do nothing. Always returns 0; a bad document leaves QV_ERROR_XML_PARSE or
  * QV_ERROR_XML_CONTENT. */
 QV_API int QV_SetSpecialInfo(const char* info, int type);
@@ -320,8 +325,8 @@ QV_API int QV_SetP2pNat34Limit(unsigned limit);
 
 /* ---- Sessions ---- */
 
-/* Returns the lowest free session index, or -1: with no code when all are taken or the library is
- * finishing, else with QV_ERROR_NO_RESOURCE. A session runs one play at a time. */
+/* Returns the lowest free session index, or -1: with no code when all are taken or the library is not
+ * started or finishing, else with QV_ERROR_NO_RESOURCE. A session runs one play at a time. */
 QV_API int QV_AllocSession(void);
 
 /* Ends whatever the session does and frees its index; an index that is not allocated is no failure. Sends
@@ -959,7 +964,8 @@ QV_API int QV_CheckIsInLanv17(const char* clientId, const char* serial, const ch
                               unsigned short devicePort, const char* casIp, int casPort);
 
 /* The same from the descriptions of a play; returns 1 when the device can be reached directly, else 0, and
- * -1 only for a bad argument. The answer is remembered for later plays and checked every five minutes. */
+ * -1 only for a bad argument. The answer is remembered for later plays and checked every five minutes, while
+ * the library runs. */
 QV_API int QV_CheckDeviceDirect(const char* clientId, const char* deviceJson, const char* serverJson);
 
 /* Registers devices for those background checks, so that their first play already knows the answer:
@@ -968,7 +974,7 @@ QV_API int QV_CheckDeviceDirect(const char* clientId, const char* deviceJson, co
  *                           "CASPort", "LocalCmdPort", "NatCmdPort", "NatType" (integers)}, ...]}
  *
  * For a bad document the result itself is QV_ERROR_JSON_PARSE, with no code; devices before the fault stay
- * registered. */
+ * registered. Devices registered before QV_InitLib or after QV_FiniLib are checked from the next start on. */
 QV_API int QV_CheckAllDeviceNetInfo(const char* devicesJson);
 
 enum

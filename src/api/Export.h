@@ -4,6 +4,7 @@
 #include "api/VantrelMgr.h"
 #include "core/Guarded.h"
 #include "core/LastError.h"
+#include "core/LibraryRun.h"
 #include "core/Log.h"
 #include "core/Text.h"
 
@@ -21,13 +22,13 @@ int Perform(Body body)
     return Guarded([&] { return body(), 0; });
 }
 
-// An export that starts a transfer or a device command. While the library finishes it is refused, since the
-// work would be ended at once, and its outcome never reported.
+// An export that starts a transfer, a talk or a device command. Outside a run of the library it is refused:
+// before the start nothing would end the work, and during the finish it would be ended at once, its outcome
+// never reported.
 template <class Body>
 int StartBackgroundWork(Body body)
 {
-    return Guarded(
-        [&]() -> int { return SessionManager().IsFinishing() ? Fail(QV_ERROR_NO_RESOURCE) : body(); });
+    return Guarded([&]() -> int { return CLibraryRun::Runs() ? body() : Fail(QV_ERROR_NO_RESOURCE); });
 }
 
 // An export that is an operation of the manager.

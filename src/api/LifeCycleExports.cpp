@@ -2,6 +2,7 @@
 #include "api/Export.h"
 #include "api/Shutdown.h"
 #include "core/HostCallScope.h"
+#include "core/LibraryRun.h"
 #include "core/MessageCallBack.h"
 #include "core/XmlMemory.h"
 #include "services/DevInfoMgr.h"
@@ -128,6 +129,11 @@ int Start(const char* folder)
     SessionManager().Start();
     SetTalking(false); // a process that died in a talk leaves the flag set
     g_started = true;
+
+    // Background work may start from here on, and what was asked for before starts now.
+    CLibraryRun::Set(true);
+    CDevInfoMgr::GetInstance().ResumeCheck();
+    CStunInfoMgr::GetInstance().ResumeDetection();
     return 0;
 }
 
@@ -146,10 +152,11 @@ int Finish()
     if (!g_started)
         return -1;
 
-    // Nothing may be inside a sibling library when it is unloaded, the message handler included. That handler
-    // can start new work while it gets the last messages. The second round ends that work without a message,
-    // since the handler could answer each one with another start.
+    // Nothing may be inside a sibling library when it is unloaded, the message handler included. Once the run
+    // mark is cleared no new work starts, but a handler that found it set just before may still be starting
+    // some while the first round passes. The second round, after the last message, ends that too.
     CMessageCallBack& messages = CMessageCallBack::GetInstance();
+    CLibraryRun::Set(false);
     SessionManager().Finish();
     StopBackgroundWork();
     messages.SetRefusing(true);
@@ -160,7 +167,6 @@ int Finish()
     SoundConfig::GetInstance().SaveLocalSoundConfig();
     UnloadUnits();
     messages.SetRefusing(false);
-    SessionManager().AllowSessions();
     g_started = false;
 
     FreeSDKLastError();

@@ -122,7 +122,7 @@ int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* device
     if (!clientId || !deviceJson || !serverJson)
         return REFUSE_ARGUMENTS("parameter error");
 
-    return Guarded([&]() -> int {
+    return StartBackgroundWork([&]() -> int {
         if (IsTalking())
         {
             SetSDKLastError(QV_ERROR_TALK_RUNNING);

@@ -46,13 +46,15 @@ void CVantrelMgr::Start()
     CDevInfoMgr::GetInstance().SetDeviceSwitchCallBack(
         std::bind_front(&CVantrelMgr::PostDeviceSwitchTask, this));
     Task_Start();
+    WPX_Guard guard(&m_StreamLock);
+    m_open = true;
 }
 
 void CVantrelMgr::Finish()
 {
     {
         WPX_Guard guard(&m_StreamLock);
-        m_finishing = true;
+        m_open = false;
     }
     for (int index = 0; index < QV_MAX_SESSIONS; ++index)
         Release(index);
@@ -64,18 +66,6 @@ void CVantrelMgr::Finish()
     }
     Task_Stop();
     TaskQueue().ClearTask();
-}
-
-void CVantrelMgr::AllowSessions()
-{
-    WPX_Guard guard(&m_StreamLock);
-    m_finishing = false;
-}
-
-bool CVantrelMgr::IsFinishing() const
-{
-    WPX_Guard guard(&m_StreamLock);
-    return m_finishing;
 }
 
 CVantrelMgr::SessionRef CVantrelMgr::MakeSession(int index)
@@ -97,7 +87,7 @@ int CVantrelMgr::AllocSession(int* pIndex)
     LOG_INFO("AllocSession start");
     WPX_Guard guard(&m_StreamLock);
     int result = -1;
-    for (int index = 0; index < QV_MAX_SESSIONS && result != 0 && !m_finishing; ++index)
+    for (int index = 0; index < QV_MAX_SESSIONS && result != 0 && m_open; ++index)
     {
         if (m_SteamArray[index])
             continue;

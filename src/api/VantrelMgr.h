@@ -28,14 +28,13 @@ public:
 
     ~CVantrelMgr() override { Task_Stop(); }
 
-    // Starts the task thread, and has the device network cache post its switches to it.
+    // Starts the task thread, and has the device network cache post its switches to it. Sessions can be
+    // allocated from here on.
     void Start();
 
-    // Frees every session, waits until all are destroyed, and stops the task thread. Until AllowSessions,
+    // Frees every session, waits until all are destroyed, and stops the task thread. Until the next Start,
     // none can be allocated.
     void Finish();
-    void AllowSessions();
-    bool IsFinishing() const;
 
     int AllocSession(int* pIndex);
     int FreeSession(int index);
@@ -121,7 +120,7 @@ private:
 
     mutable WPX_Mutex m_StreamLock;
     std::array<SessionRef, QV_MAX_SESSIONS> m_SteamArray GUARDED_BY(m_StreamLock);
-    bool m_finishing GUARDED_BY(m_StreamLock) = false;
+    bool m_open GUARDED_BY(m_StreamLock) = false;    // sessions can be allocated
     int m_liveSessions GUARDED_BY(m_StreamLock) = 0; // those in a slot, and those not yet destroyed
     WPX_Condition m_sessionDestroyed;
 };

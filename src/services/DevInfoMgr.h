@@ -50,7 +50,8 @@ struct PreConnDevice
 // The device network cache: remembers whether each device answered at its LAN address, and asks again
 // when the network seems to have changed, and every five minutes on a thread of its own. A key is a
 // record's DevNetInfo::CacheKey. Any thread may use it; its locks are never nested, and none but the
-// thread lock is held across a request.
+// thread lock is held across a request. The thread runs only while the library runs: a lookup at another
+// time answers all the same, and leaves the thread to the next start.
 class CDevInfoMgr
 {
 public:
@@ -93,6 +94,8 @@ public:
 
     // Waits for the check under way. The next lookup that may ask a device starts the thread again.
     void StopCheck();
+    // Starts the check thread that a lookup asked for while the library did not run.
+    void ResumeCheck();
 
     // The LAN check: whether the device with the record's serial answers at this address.
     static bool JudgeDevDirect(const std::string& clientSession, const ServerAddr& address,
@@ -109,6 +112,7 @@ private:
     void AddDevNetInfo(const DevNetInfo& device);
     void ErasePreConnDevice(const std::string& serial, int channel) REQUIRES(m_preConnLock);
     void StartCheck();
+    void StartCheckThread() REQUIRES(m_threadLock);
     void DoCheckNetType();
     bool CheckDevices(const DeviceMap& devices);
     bool Sweep();
@@ -125,6 +129,7 @@ private:
 
     WPX_Mutex m_threadLock; // the check thread never takes it
     WPX_Thread m_hCheckThread GUARDED_BY(m_threadLock);
+    bool m_checkWaits GUARDED_BY(m_threadLock) = false; // for the next start of the library
     WPX_Event m_stopEvent;
 
     mutable WPX_Mutex m_preConnLock;

@@ -3,6 +3,7 @@
 
 #include "core/Guarded.h"
 #include "core/LastError.h"
+#include "core/LibraryRun.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/TimePrint.h"
@@ -92,7 +93,23 @@ void CDevInfoMgr::StartCheck()
     WPX_Guard guard(&m_threadLock);
     if (m_hCheckThread.IsJoinable())
         return;
+    if (!CLibraryRun::Runs())
+    {
+        m_checkWaits = true;
+        return;
+    }
+    StartCheckThread();
+}
 
+void CDevInfoMgr::ResumeCheck()
+{
+    WPX_Guard guard(&m_threadLock);
+    if (std::exchange(m_checkWaits, false) && !m_hCheckThread.IsJoinable())
+        StartCheckThread();
+}
+
+void CDevInfoMgr::StartCheckThread()
+{
     m_stopEvent.Reset();
     if (m_hCheckThread.Start("DeviceCheck", [this] { DoCheckNetType(); }))
         LOG_INFO("Start Dev network status detection thread...");
@@ -103,6 +120,7 @@ void CDevInfoMgr::StartCheck()
 void CDevInfoMgr::StopCheck()
 {
     WPX_Guard guard(&m_threadLock);
+    m_checkWaits = false;
     if (!m_hCheckThread.IsJoinable())
         return;
 

@@ -2,6 +2,7 @@
 
 #include "core/Guarded.h"
 #include "core/Json.h"
+#include "core/LibraryRun.h"
 #include "core/Log.h"
 #include "core/MessageCallBack.h"
 #include "units/CorvaUnitMgr.h"
@@ -132,6 +133,7 @@ std::string CStunInfoMgr::GetClientLocalIp() const
 void CStunInfoMgr::StopDetection()
 {
     WPX_Guard guard(&m_startLock);
+    m_detectionWaits = false;
     m_stopping = true;
     m_thread.Join();
     m_stopping = false;
@@ -143,8 +145,20 @@ void CStunInfoMgr::SetServers(const XmlServerLists& servers)
     m_servers = servers;
 }
 
+void CStunInfoMgr::ResumeDetection()
+{
+    WPX_Guard guard(&m_startLock);
+    if (std::exchange(m_detectionWaits, false) && !m_running)
+        StartDetection();
+}
+
 void CStunInfoMgr::StartDetection()
 {
+    if (!CLibraryRun::Runs())
+    {
+        m_detectionWaits = true;
+        return;
+    }
     // Marked before the thread starts: it clears the mark, and may be done before Start returns.
     m_running = true;
     if (!m_thread.Start("NatDetection", [this] { Task_StartGetLocalInfo(); }))

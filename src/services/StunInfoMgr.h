@@ -12,7 +12,8 @@
 
 // Finds out which kind of NAT the client is behind and what its addresses are, and decides from the NAT
 // types of both ends whether P2P is worth trying. The detection runs on a thread of its own, one at a
-// time; no caller ever waits for it. Any thread may use the rest.
+// time, and only while the library runs; one that is asked for at another time waits for the next start.
+// No caller ever waits for it. Any thread may use the rest.
 class CStunInfoMgr
 {
 public:
@@ -47,8 +48,11 @@ public:
     std::string GetClientInternetIp() const;
     std::string GetClientLocalIp() const;
 
-    // Ends a running detection after the query under way, and waits for that. The results stay.
+    // Ends a running detection after the query under way, and waits for that. The results stay, and so do
+    // the servers, but not a detection that waits for the next start.
     void StopDetection();
+    // Starts the detection that was asked for while the library did not run.
+    void ResumeDetection();
 
 private:
     void SetServers(const XmlServerLists& servers);
@@ -66,6 +70,7 @@ private:
     // Taken before m_dataLock. The detection thread never takes it.
     WPX_Mutex m_startLock;
     WPX_Thread m_thread GUARDED_BY(m_startLock);
+    bool m_detectionWaits GUARDED_BY(m_startLock) = false;
 
     std::atomic<bool> m_running = false;
     std::atomic<bool> m_stopping = false;

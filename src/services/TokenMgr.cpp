@@ -4,6 +4,7 @@
 #include "core/HostCallScope.h"
 #include "core/Json.h"
 #include "core/LastError.h"
+#include "core/LibraryRun.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/TimePrint.h"
@@ -195,7 +196,9 @@ void CTokenMgr::StartRefill(const std::string& clientSession)
         m_refilling = false;
     };
     WPX_Guard guard(&m_refillLock);
-    if (!m_refillThread.Start("TokenRefill", refill))
+    if (!CLibraryRun::Runs()) // the requester fetches its own batch all the same
+        m_refilling = false;
+    else if (!m_refillThread.Start("TokenRefill", refill))
     {
         LOG_ERROR("Create GetToken thread failed!");
         m_refilling = false;

@@ -30,6 +30,55 @@ void StartBackgroundWork(Host& host, const cameras::TestCamera& camera)
     QV_CheckDeviceDirect(host.ClientId(), DeviceJson(camera).c_str(), ServerJson().c_str());
 }
 
+// Asks for everything that runs on threads of its own while the library does not run. The work that has a
+// result of its own is refused.
+void AskForBackgroundWork(const cameras::TestCamera& camera)
+{
+    const std::string device = DeviceJson(camera);
+    const std::string server = ServerJson();
+    const std::string registration = R"({"deviceInfoArray": [{"DevSerial": ")" + camera.Serial() +
+                                     R"(", "ClientSession": "client", "CasIp": "192.0.2.20",
+        "LocalIP": "192.168.1.64", "LocalCmdPort": 9010}]})";
+    EXPECT_EQ(QV_SetSpecialInfo(kStunServers, QV_SPECIAL_INFO_SERVERS), 0);
+    EXPECT_EQ(QV_CheckAllDeviceNetInfo(registration.c_str()), 0);
+    QV_CheckDeviceDirect("client", device.c_str(), server.c_str());
+
+    const std::string file = MakeTempFolder() / "file";
+    const std::string cloud = CloudServerJson();
+    const std::function<int()> refused[] = {
+        [] { return QV_AllocSession(); },
+        [&] { return QV_StartDownload("http://127.0.0.1:9/file", nullptr, file.c_str(), nullptr); },
+        [&] { return QV_StartCloudDownload(cloud.c_str(), "{}"); },
+        [&] { return QV_StartCloudUpload(cloud.c_str(), "{}", "data", 4); },
+        [&] { return QV_StartVoiceTalk_V17(0, "client", device.c_str(), server.c_str()); },
+        [&] { return QV_PTZCtrl("client", device.c_str(), server.c_str()); },
+        [&] { return QV_GetFormatProgress_V17(camera.Serial().c_str()); },
+        [] { return QV_SetDevDefense("KestraConfig://127.0.0.1:9:owner:pw:4711:cmd", "Global", 1, nullptr); },
+    };
+    for (size_t index = 0; index < std::size(refused); ++index)
+        EXPECT_EQ(refused[index](), -1) << "call " << index;
+}
+
+TEST(LifeCycle, NothingRunsBeforeTheStartOrAfterTheFinishAndTheChecksWaitForTheStart)
+{
+    InFreshProcess([] {
+        const cameras::TestCamera camera;
+        const int threads = ThreadCount();
+        AskForBackgroundWork(camera);
+        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_EQ(camera.Count(Call::BasicInfo), 0);
+
+        Host host;
+        EXPECT_EQ(host.Await(QV_MSG_NAT_REPORT).session, 0);
+        EXPECT_TRUE(camera.Await(Call::BasicInfo)) << "the registered device was not checked";
+        host.Finish();
+
+        const int threadsAfterwards = ThreadCount();
+        AskForBackgroundWork(camera);
+        EXPECT_EQ(ThreadCount(), threadsAfterwards);
+    });
+}
+
 TEST(LifeCycle, StartsAndFinishesAgainAndAgainWithNewKeys)
 {
     EXPECT_EQ(QV_FiniLib(), -1);

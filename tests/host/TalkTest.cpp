@@ -331,20 +331,27 @@ TEST_F(Talk, AStopFromItsOwnCallbackDoesNotWaitForItself)
     host.Finish();
 }
 
-TEST_F(Talk, DoesNotOutliveTheLibraryThoughTheHandlerRestartsItAtEveryStop)
+TEST_F(Talk, IsRefusedToTheHandlerOnceTheLibraryFinishes)
 {
     ASSERT_EQ(Start(), 0);
     host.Await(QV_MSG_TALK_STARTED);
+    std::atomic<bool> stopped = false;
+    std::atomic<int> restart = 0;
+    std::atomic<int> error = 0;
     host.OnMessage([&](const Message& message) {
         if (message.type != QV_MSG_TALK_STOPPED)
             return;
-        EXPECT_TRUE(Eventually([&] { return Start() != -1; })); // until the id is free
-        EXPECT_TRUE(camera.AwaitLinks(Route::Talk, 1));
+        restart = Start();
+        error = QV_GetLastError();
+        stopped = true;
     });
 
     host.Finish();
     host.OnMessage({});
-    EXPECT_GE(camera.Count(Route::Talk), 2);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(restart, -1);
+    EXPECT_EQ(error, QV_ERROR_NO_RESOURCE);
+    EXPECT_EQ(camera.Count(Route::Talk), 1);
     EXPECT_EQ(camera.Links(Route::Talk), 0);
 }
 

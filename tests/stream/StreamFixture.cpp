@@ -1,6 +1,7 @@
 #include "StreamFixture.h"
 
 #include "core/Json.h"
+#include "core/LibraryRun.h"
 #include "core/MessageCallBack.h"
 #include "services/DevInfoMgr.h"
 #include "services/StunInfoMgr.h"
@@ -32,8 +33,11 @@ int OneToken(const char*, int channel, int businessType, char* out, void*)
     return 0;
 }
 
+// The streams run without a start of the library, which would let the services start their threads.
 class Units : public testing::Environment
 {
+    void SetUp() override { CLibraryRun::Set(true); }
+
     void TearDown() override
     {
         CDevInfoMgr::GetInstance().StopCheck();
