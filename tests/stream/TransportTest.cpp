@@ -306,6 +306,24 @@ TEST(PreConnectedTransport, StopsNothingBeforeItHasStartedAStream)
     EXPECT_TRUE(log.Contains("StreamPreP2P[-1] sessionid error"));
 }
 
+TEST(PreConnectedTransport, StopsThePlayOfTheDeviceEvenWhenItsOperationCodeWasRefused)
+{
+    Scene scene;
+    CStreamPreP2P transport;
+    StreamRequest request{StreamOpenParam(scene.task, StreamMethod::PreP2P)};
+    const int session = transport.CreateSession(nullptr, nullptr, nullptr);
+    ASSERT_GE(session, 0);
+    const LogCapture log;
+    scene.camera.FailNext(Call::OperationCode, CORVA_ERROR_USER_RIGHTS);
+    EXPECT_EQ(transport.GetStream(session, request, /*retry=*/false), -1);
+
+    EXPECT_EQ(transport.Stop(session), 0);
+    EXPECT_TRUE(log.Contains("StreamSerial:" + scene.camera.Serial()));
+    EXPECT_TRUE(log.Contains("StopP2PPlay iStreamSession :" + std::to_string(session)));
+    EXPECT_FALSE(log.Contains("m_strGetStreamSerial.empty()"));
+    transport.DestroySession(session);
+}
+
 TEST(CloudTransport, DownloadsAFileToItsEnd)
 {
     Scene scene;
