@@ -145,6 +145,32 @@ TEST(RelayTransport, TellsWhetherTheProxyIsWorthAnotherTry)
     EXPECT_FALSE(scene.front.ISProxySwichStream());
 }
 
+TEST(RelayTransport, ReportsTheProxyCostsOfTheClientWhetherOrNotItNeededTheProxy)
+{
+    const struct
+    {
+        int useProxy;
+        cameras::ProxyCosts reported;
+        std::array<int, 4> keys; // ProxyDNSCost, ProxyCost, ConnectProxyCost, ProxyTime
+    } cases[] = {
+        {0, {.dns = 4, .connect = 5, .proxy = 6}, {4, 6, 0, 6}},
+        {1, {.dns = 4, .connect = 5, .proxy = 6}, {4, 6, 5, 11}},
+        {1, {.dns = -1, .connect = -1, .proxy = -1}, {0, 0, 0, 0}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(&test - cases);
+        Scene scene;
+        scene.camera.SetProxyCosts(test.reported);
+        scene.task.device.useProxyVTDU = test.useProxy;
+        ASSERT_EQ(scene.Open(StreamMethod::Relay), 0);
+        const Json::Value report = scene.Statistics();
+        EXPECT_EQ((std::array{report["ProxyDNSCost"].asInt(), report["ProxyCost"].asInt(),
+                              report["ConnectProxyCost"].asInt(), report["ProxyTime"].asInt()}),
+                  test.keys);
+    }
+}
+
 TEST(Transports, FetchAProxyTokenOnlyWhereTheProxyMayBeUsed)
 {
     Scene scene;
