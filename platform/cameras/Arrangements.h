@@ -46,6 +46,18 @@ public:
         return m_lags[route];
     }
 
+    void SetProxyCosts(const ProxyCosts& costs)
+    {
+        WPX_Guard guard(&m_lock);
+        m_proxyCosts = costs;
+    }
+
+    ProxyCosts ReportedProxyCosts()
+    {
+        WPX_Guard guard(&m_lock);
+        return m_proxyCosts;
+    }
+
     void IgnoreNextSeek() { m_ignoreSeek = true; }
     bool TakeIgnoredSeek() { return m_ignoreSeek.exchange(false); }
 
@@ -56,5 +68,6 @@ private:
     WPX_Mutex m_lock;
     std::map<Route, std::deque<std::pair<Plan, int>>> m_plans GUARDED_BY(m_lock);
     std::map<Route, int> m_lags GUARDED_BY(m_lock) = {{Route::Relay, kRelayLag}, {Route::Proxy, kRelayLag}};
+    ProxyCosts m_proxyCosts GUARDED_BY(m_lock);
 };
 } // namespace cameras

@@ -151,6 +151,11 @@ void TestCamera::SetLag(Route route, int frames)
     m_camera->Arranged().SetLag(route, frames);
 }
 
+void TestCamera::SetProxyCosts(const ProxyCosts& costs)
+{
+    m_camera->Arranged().SetProxyCosts(costs);
+}
+
 void TestCamera::CutNextAfter(Route route, int frames)
 {
     m_camera->Arranged().Queue(route, {.faults = {.picturesBeforeCut = frames}}, 1);

@@ -94,6 +94,9 @@ public:
     // New live streams run that many frames behind the camera: 3 on the relay and the proxy, else 0, at
     // first.
     void SetLag(Route route, int frames);
+    // The relay client reports these costs for the streams that start from now on, whether they go through
+    // the proxy or not; at first each is 0.
+    void SetProxyCosts(const ProxyCosts& costs);
     // The next playback or download breaks off, as by Cut, after that many video frames.
     void CutNextAfter(Route route, int frames);
     // The next seek is accepted, but nothing comes of it.

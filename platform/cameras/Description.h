@@ -89,6 +89,15 @@ struct Recording
     std::string stop;
 };
 
+// What the relay client reports that its steps towards the proxy took, in milliseconds. A negative cost
+// stands for a step that it did not take.
+struct ProxyCosts
+{
+    int dns = 0;
+    int connect = 0;
+    int proxy = 0;
+};
+
 struct Description
 {
     std::string serial;

@@ -124,6 +124,10 @@ int ClientApi::Session::Start()
     const auto camera = Network::Get().Find(serial);
     if (!camera)
         return QUENTA_ERROR_OFFLINE;
+    const ProxyCosts costs = camera->Arranged().ReportedProxyCosts();
+    report.proxyDnsCost = costs.dns;
+    report.connectProxyCost = costs.connect;
+    report.proxyCost = costs.proxy;
 
     // The server that was asked turns out to be the proxy and the relay server as well.
     if (proxyCount > 0)

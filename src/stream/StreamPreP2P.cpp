@@ -45,15 +45,21 @@ bool CStreamPreP2P::NeedsOperationCode(const StreamOpenParam& param) const
     return param.device.P2PVer != kP2PVersion3;
 }
 
+int CStreamPreP2P::GetStream(int session, StreamRequest& request, bool retry)
+{
+    if (const StreamOpenParam* param = request.DeviceParam())
+    {
+        const WPX_Guard guard(&m_lock);
+        m_strGetStreamSerial = param->device.Serial;
+        m_p2pVersion = param->device.P2PVer;
+    }
+    return CDeviceTransport::GetStream(session, request, retry);
+}
+
 int CStreamPreP2P::Start(int session, StreamRequest& request)
 {
     const StreamOpenParam& param = *request.DeviceParam();
     const DevInfoV17& device = param.device;
-    {
-        const WPX_Guard guard(&m_lock);
-        m_strGetStreamSerial = device.Serial;
-        m_p2pVersion = device.P2PVer;
-    }
 
     CorvaP2PPlayParam play{};
     CopyText(play.serial, device.Serial);

@@ -10,6 +10,7 @@ public:
     CStreamPreP2P() : CDeviceTransport({"StreamPreP2P", "DirectConn Create Session failed."}, StreamWay::P2P)
     {}
 
+    int GetStream(int session, StreamRequest& request, bool retry) override;
     int DestroySession(int session) override;
     int Stop(int session) override;
     int Pause(int session) override;
@@ -37,7 +38,8 @@ private:
     int StartP2PPlay(int session, const CorvaP2PPlayParam& play);
     bool HasSession(int session) const;
 
-    // Of the stream that was started last.
+    // Of the stream that was asked for last, whether it started or not: a stop after a refused operation code
+    // still ends the play of that device.
     std::string m_strGetStreamSerial GUARDED_BY(m_lock);
     int32_t m_p2pVersion GUARDED_BY(m_lock) = 0;
 };

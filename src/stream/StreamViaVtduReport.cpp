@@ -48,6 +48,8 @@ void CStreamViaVtdu::ReadClientReport(const ClientApi::StreamReport* source)
     TakeReportedCost(report.vtduDnsCost, source->vtduDnsCost);
     TakeReportedCost(report.connectVtduTime, source->connectVtduTime);
     TakeReportedCost(report.vtduCost, source->vtduCost);
+    TakeReportedCost(report.proxyDnsCost, source->proxyDnsCost);
+    TakeReportedCost(report.proxyCost, source->proxyCost);
     TakeAddress(report.vtdu, source->vtduAddress, source->vtduPort);
     report.redirectError = source->vtmRedirectError;
     report.finalError = source->finalError;
@@ -59,9 +61,7 @@ void CStreamViaVtdu::ReadClientReport(const ClientApi::StreamReport* source)
         report.usedRelayServer = source->proxyResult != 0 && source->vtduResult != kNotTried;
         report.proxyResult = source->proxyResult != 0 ? source->proxyResult + QV_ERROR_BASE_RELAY : 0;
         TakeAddress(report.proxy, source->proxyAddress, source->proxyPort);
-        TakeReportedCost(report.proxyDnsCost, source->proxyDnsCost);
         TakeReportedCost(report.connectProxyCost, source->connectProxyCost);
-        TakeReportedCost(report.proxyCost, source->proxyCost);
     }
     LOG_INFO("NeedProxy:%dProxyRet:%d ProxyFinRet:%d  ProxyCost:%d, ProxyFailedCost:%d", report.needProxy,
              report.proxyResult, source->proxyResult, report.proxyCost,

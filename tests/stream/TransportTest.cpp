@@ -145,6 +145,32 @@ TEST(RelayTransport, TellsWhetherTheProxyIsWorthAnotherTry)
     EXPECT_FALSE(scene.front.ISProxySwichStream());
 }
 
+TEST(RelayTransport, ReportsTheProxyCostsOfTheClientWhetherOrNotItNeededTheProxy)
+{
+    const struct
+    {
+        int useProxy;
+        cameras::ProxyCosts reported;
+        std::array<int, 4> keys; // ProxyDNSCost, ProxyCost, ConnectProxyCost, ProxyTime
+    } cases[] = {
+        {0, {.dns = 4, .connect = 5, .proxy = 6}, {4, 6, 0, 6}},
+        {1, {.dns = 4, .connect = 5, .proxy = 6}, {4, 6, 5, 11}},
+        {1, {.dns = -1, .connect = -1, .proxy = -1}, {0, 0, 0, 0}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(&test - cases);
+        Scene scene;
+        scene.camera.SetProxyCosts(test.reported);
+        scene.task.device.useProxyVTDU = test.useProxy;
+        ASSERT_EQ(scene.Open(StreamMethod::Relay), 0);
+        const Json::Value report = scene.Statistics();
+        EXPECT_EQ((std::array{report["ProxyDNSCost"].asInt(), report["ProxyCost"].asInt(),
+                              report["ConnectProxyCost"].asInt(), report["ProxyTime"].asInt()}),
+                  test.keys);
+    }
+}
+
 TEST(Transports, FetchAProxyTokenOnlyWhereTheProxyMayBeUsed)
 {
     Scene scene;
@@ -304,6 +330,24 @@ TEST(PreConnectedTransport, StopsNothingBeforeItHasStartedAStream)
     EXPECT_TRUE(log.Contains("m_strGetStreamSerial.empty()"));
     EXPECT_EQ(transport.DestroySession(-1), -1);
     EXPECT_TRUE(log.Contains("StreamPreP2P[-1] sessionid error"));
+}
+
+TEST(PreConnectedTransport, StopsThePlayOfTheDeviceEvenWhenItsOperationCodeWasRefused)
+{
+    Scene scene;
+    CStreamPreP2P transport;
+    StreamRequest request{StreamOpenParam(scene.task, StreamMethod::PreP2P)};
+    const int session = transport.CreateSession(nullptr, nullptr, nullptr);
+    ASSERT_GE(session, 0);
+    const LogCapture log;
+    scene.camera.FailNext(Call::OperationCode, CORVA_ERROR_USER_RIGHTS);
+    EXPECT_EQ(transport.GetStream(session, request, /*retry=*/false), -1);
+
+    EXPECT_EQ(transport.Stop(session), 0);
+    EXPECT_TRUE(log.Contains("StreamSerial:" + scene.camera.Serial()));
+    EXPECT_TRUE(log.Contains("StopP2PPlay iStreamSession :" + std::to_string(session)));
+    EXPECT_FALSE(log.Contains("m_strGetStreamSerial.empty()"));
+    transport.DestroySession(session);
 }
 
 TEST(CloudTransport, DownloadsAFileToItsEnd)
