@@ -161,6 +161,11 @@ void TestCamera::CutNextAfter(Route route, int frames)
     m_camera->Arranged().Queue(route, {.faults = {.picturesBeforeCut = frames}}, 1);
 }
 
+void TestCamera::DamageNextAfter(Route route, int frames)
+{
+    m_camera->Arranged().Queue(route, {.faults = {.picturesBeforeDamage = frames}}, 1);
+}
+
 void TestCamera::IgnoreNextSeek()
 {
     m_camera->Arranged().IgnoreNextSeek();

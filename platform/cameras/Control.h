@@ -99,6 +99,9 @@ public:
     void SetProxyCosts(const ProxyCosts& costs);
     // The next playback or download breaks off, as by Cut, after that many video frames.
     void CutNextAfter(Route route, int frames);
+    // The next playback or download damages the video frame that follows that many, and goes on: the frame
+    // is still found and timed, but no key opens it.
+    void DamageNextAfter(Route route, int frames);
     // The next seek is accepted, but nothing comes of it.
     void IgnoreNextSeek();
 

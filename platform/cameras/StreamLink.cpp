@@ -3,6 +3,14 @@
 namespace cameras {
 using streamformat::Packaging;
 
+namespace {
+// Counts the pictures down to the one that a fault hits.
+bool IsNextPicture(const streamformat::Frame& frame, std::optional<int>& picturesBefore)
+{
+    return frame.IsVideo() && picturesBefore && (*picturesBefore)-- == 0;
+}
+} // namespace
+
 StreamLink::StreamLink(Route route, Sink sink, const Description& camera, StreamFaults faults)
     : Link(route, std::move(sink)), m_key(camera.key),
       m_packaging(camera.rtp ? Packaging::Rtp : Packaging::Ps), m_faults(faults)
@@ -18,8 +26,9 @@ void StreamLink::SendHeader(streamformat::AudioFormat audio)
 
 void StreamLink::Send(const streamformat::Frame& frame)
 {
-    if (frame.IsVideo() && m_faults.picturesBeforeCut && (*m_faults.picturesBeforeCut)-- == 0)
+    if (IsNextPicture(frame, m_faults.picturesBeforeCut))
         return Cut();
-    Say({Event::Data, m_writer->Write(frame)});
+    const bool damaged = IsNextPicture(frame, m_faults.picturesBeforeDamage);
+    Say({Event::Data, damaged ? m_writer->WriteDamaged(frame) : m_writer->Write(frame)});
 }
 } // namespace cameras

@@ -11,6 +11,7 @@ struct StreamFaults
 {
     bool silentAfterHeader = false;
     std::optional<int> picturesBeforeCut;
+    std::optional<int> picturesBeforeDamage;
 };
 
 // A link that carries a stream: the header, then one Data event for each frame.

@@ -70,8 +70,9 @@ PLATFORM_API int MUXORA_Start(void* handle, const char* sourcePath, const char* 
 PLATFORM_API int MUXORA_RegisterOutputDataCallBack(void* handle, MUXORA_OutputCallBack callback,
                                                    uint32_t user);
 
-// The stream, bare or in RTP, cut at any byte. Once a write has failed, this fails until the next file
-// begins.
+// The stream, bare or in RTP, cut at any byte. A frame that cannot be used (MUXORA_ERROR_KEY for one that is
+// damaged) is left out alone. Once a write has failed, every frame to be written fails with
+// MUXORA_ERROR_WRITE until the next file begins, and that result outweighs any other of the same data.
 PLATFORM_API int MUXORA_InputData(void* handle, uint32_t dataType, const uint8_t* data, uint32_t length);
 
 // Creates the new file at once and moves to it at the next key frame, so that no frame is lost. If the

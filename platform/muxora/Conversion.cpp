@@ -61,14 +61,16 @@ MUXORA_Result Conversion::Input(Bytes data)
     if (!m_target)
         return MUXORA_ERROR_ORDER;
 
+    // A failed write outweighs any frame that is refused after it: the file is what the caller must not lose.
     MUXORA_Result result = MUXORA_OK;
     m_reader.Feed(data);
     while (const auto packet = m_reader.Next())
     {
-        if (const MUXORA_Result copied = Copy(*packet); copied != MUXORA_OK)
+        const MUXORA_Result copied = Copy(*packet);
+        m_incomplete |= copied == MUXORA_ERROR_WRITE;
+        if (copied != MUXORA_OK && result != MUXORA_ERROR_WRITE)
             result = copied;
     }
-    m_incomplete |= result == MUXORA_ERROR_WRITE;
     return result;
 }
 

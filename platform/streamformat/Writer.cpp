@@ -108,6 +108,14 @@ Bytes Writer::Write(const Frame& frame, Millis position)
     return m_rtp;
 }
 
+Bytes Writer::WriteDamaged(const Frame& frame)
+{
+    m_damaged = true;
+    const Bytes bytes = Write(frame);
+    m_damaged = false;
+    return bytes;
+}
+
 void Writer::AppendPayload(const Frame& frame, uint64_t dts)
 {
     Bytes rest = *frame.payload;
@@ -127,7 +135,9 @@ void Writer::AppendPayload(const Frame& frame, uint64_t dts)
 
     const uint8_t id = frame.IsVideo() ? kVideoId : kAudioId;
     const bool reordered = frame.displayDelay != Millis::zero();
-    const Label label = MakeLabel(frame, m_header.keyCheck);
+    Label label = MakeLabel(frame, m_header.keyCheck);
+    if (m_damaged)
+        label.back() ^= 1;
     const size_t fieldsSize = kTimeStampSize * (reordered ? 2 : 1) + 1 + label.size();
     const size_t stampSize = frame.IsVideo() ? Stamp::kSize : 0;
 

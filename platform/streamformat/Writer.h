@@ -21,6 +21,10 @@ public:
     // The same, but the container's time stamps follow `position` instead of the wall clock.
     Bytes Write(const Frame& frame, Millis position);
 
+    // The whole frame with its key check damaged, as by a fault on the way: it is still found and timed, but
+    // no key opens it.
+    Bytes WriteDamaged(const Frame& frame);
+
 private:
     void AppendPayload(const Frame& frame, uint64_t dts);
     void WrapInRtp(uint64_t dts);
@@ -32,6 +36,7 @@ private:
     Buffer m_pack;
     Buffer m_rtp;
     uint16_t m_rtpSequence = 0;
+    bool m_damaged = false; // for the frame being written
 };
 
 } // namespace streamformat

@@ -20,6 +20,14 @@ void LogFormats(const uint8_t* header)
     LOG_INFO("system_format:%x, video_format:%x, audio_format:%x", formats[0], formats[1], formats[2]);
 }
 
+// A frame that the converter refuses (a damaged one, say) costs the file only the pictures up to the next key
+// frame, so the session goes on without it; one that cannot be written leaves the file unsound.
+CacheIndexMgr::InputResult Converted(int result)
+{
+    const bool broken = result == MUXORA_ERROR_WRITE || result == CStreamConvert::kNoConversion;
+    return broken ? CacheIndexMgr::InputResult::Broken : CacheIndexMgr::InputResult::Taken;
+}
+
 bool IsPicture(const QORANA_PacketInfo& packet)
 {
     return packet.dwPacketType != QORANA_PACKET_HEADER && packet.dwPacketType < QORANA_PACKET_AUDIO;
@@ -122,8 +130,7 @@ CacheIndexMgr::InputResult CacheIndexMgr::TakePacket(CacheSession& session, cons
         }
         NoteFrame(session.fileNos.back(), packet, time, std::exchange(uncountedBytes, 0));
     }
-    const bool converted = session.converter.InputData(packet.pPacketBuffer, packet.dwPacketSize) == 0;
-    return converted ? InputResult::Taken : InputResult::Broken;
+    return Converted(session.converter.InputData(packet.pPacketBuffer, packet.dwPacketSize));
 }
 
 CacheIndexMgr::InputResult CacheIndexMgr::SwitchFile(CacheSession& session, std::string_view channelKey)

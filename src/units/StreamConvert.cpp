@@ -146,11 +146,14 @@ int CStreamConvert::InputData(const uint8_t* data, uint32_t length)
 {
     const auto& input = GetMuxoraAPI().MUXORA_InputData;
     if (!input || !m_hTranHandle)
-        return FAILED("CStreamConvert::Convert GetAddress StreamConvert_InputData fail");
-    if (const int result = input(m_hTranHandle, MUXORA_DATA_STREAM, data, length))
-        return FAILED("CStreamConvert::Convert MUXORA_InputData fail %d [%#x]", Logged(m_hTranHandle),
-                      result);
-    return 0;
+    {
+        LOG_ERROR("CStreamConvert::Convert GetAddress StreamConvert_InputData fail");
+        return kNoConversion;
+    }
+    const int result = input(m_hTranHandle, MUXORA_DATA_STREAM, data, length);
+    if (result != MUXORA_OK)
+        LOG_ERROR("CStreamConvert::Convert MUXORA_InputData fail %d [%#x]", Logged(m_hTranHandle), result);
+    return result;
 }
 
 int CStreamConvert::ManualSwitch(const char* fileName)

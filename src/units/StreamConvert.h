@@ -20,12 +20,13 @@ struct MuxoraApi : CFunctionTable
 };
 
 // One conversion by the re-packager (<Muxora.h>); the static members are that library's unit. The owner
-// serialises its calls. Each returns 0, or -1 with a log line and no error code.
+// serialises its calls. Each returns 0, or -1 with a log line and no error code, unless it says otherwise.
 class CStreamConvert
 {
 public:
     using DataCallBack = void (*)(const MUXORA_OutputData* output, void* user);
     static constexpr int kNotRegistered = -1;
+    static constexpr int kNoConversion = -1;
 
     static bool LoadConvertLib();
     static bool UnloadConvertLib();
@@ -44,6 +45,8 @@ public:
     int SetSecretKey(const char* key);
     // Without `writeFile` the output goes to the callback alone. A failure releases the conversion.
     int StartConvert(const char* fileName, bool writeFile);
+    // 0; or, with a log line, the re-packager's own refusal (a MUXORA_Result, which tells a failed write from
+    // a frame that it could not use), or kNoConversion when there is nothing to take the data.
     int InputData(const uint8_t* data, uint32_t length);
     int ManualSwitch(const char* fileName);
     // -1 also when the file could not be completed; the destructor then releases the conversion.

@@ -130,11 +130,12 @@ struct RecordCache : HostTest
 struct EncryptedRecordCache : RecordCache, testing::WithParamInterface<int>
 {
     EncryptedRecordCache() : RecordCache(Recorder(Route::Relay, "porch-key")) {}
+
+    const Route route = GetParam() == QV_RECORD_IN_CLOUD ? Route::Cloud : Route::Relay;
 };
 
 TEST_P(EncryptedRecordCache, FetchesOnlyWhatIsMissingIntoFilesThatPlay)
 {
-    const Route route = GetParam() == QV_RECORD_IN_CLOUD ? Route::Cloud : Route::Relay;
     EXPECT_EQ(Ask(GetParam(), 4, 36), 0);
     const Json::Value report = ExpectReport(4, 36);
     EXPECT_EQ(report["Stream"], RangeText(4, 35));
@@ -160,6 +161,22 @@ TEST_P(EncryptedRecordCache, FetchesOnlyWhatIsMissingIntoFilesThatPlay)
     EXPECT_EQ(Ask(GetParam(), 0, 30), 0);
     EXPECT_EQ(Ask(GetParam(), 4, 40), 0);
     ExpectReport(35, 40);
+}
+TEST_P(EncryptedRecordCache, ADamagedFrameCostsOnlyThePicturesUpToTheNextKeyFrame)
+{
+    camera.DamageNextAfter(route, 30);
+    EXPECT_EQ(Ask(GetParam(), 0, 30), 0);
+    ExpectReport(0, 30);
+
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(WordAt(records[0], 132), Epoch(0));
+    EXPECT_EQ(WordAt(records[0], 136), Epoch(29));
+    const std::string file = folder / &records[0][68];
+    const std::vector<uint32_t> numbers = NumbersOf(PicturesOfFile(file));
+    ASSERT_EQ(numbers.size(), 30 * 25 - 20);
+    EXPECT_EQ(numbers[30], numbers[29] + 21);
+    EXPECT_EQ(FrameChecksums(file).size(), numbers.size());
 }
 INSTANTIATE_TEST_SUITE_P(From, EncryptedRecordCache,
                          testing::Values(QV_RECORD_ON_DEVICE, QV_RECORD_IN_CLOUD));

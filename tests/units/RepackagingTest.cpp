@@ -1,5 +1,6 @@
 // From the source through the analyser and the re-packager, with `ffmpeg` as the judge of the result.
 #include "VideoUnits.h"
+#include "streamformat/Layout.h"
 #include "streamformat/Writer.h"
 #include "support/Process.h"
 
@@ -23,6 +24,15 @@ protected:
                 result |= converter.InputData(bytes.data(), bytes.size());
         }
         return result;
+    }
+
+    // Picture `number` of the pattern, in the stream that Feed writes.
+    Frame Picture(uint32_t number) const
+    {
+        uint64_t index = 0;
+        while (!pattern->At(index).IsVideo() || pattern->At(index).number != number)
+            ++index;
+        return pattern->At(index, kOrigin);
     }
 
     bool Start(CStreamConvert& converter, uint32_t type, const std::string& path)
@@ -162,11 +172,17 @@ TEST_P(EachContainer, AGapIsLeftOutUpToTheNextKeyFrameAndTheSoundIsKept)
     EXPECT_NEAR(sound.size() / 2 / 48000.0, 3, 0.05);
 }
 
-TEST_P(EachContainer, AFullDiskIsReported)
+TEST_P(EachContainer, AFullDiskIsReportedThoughADamagedFrameFollows)
 {
     CStreamConvert converter;
     ASSERT_TRUE(Start(converter, GetParam(), "/dev/full"));
-    EXPECT_EQ(Feed(converter, 1, 1), -1);
+    EXPECT_EQ(Feed(converter, 1, 1), MUXORA_ERROR_WRITE);
+
+    // The refusal of the second frame must not hide that the first could not be written.
+    Buffer input;
+    layout::Append(input, writer.Write(Picture(2)));
+    layout::Append(input, writer.WriteDamaged(Picture(3)));
+    EXPECT_EQ(converter.InputData(input.data(), input.size()), MUXORA_ERROR_WRITE);
     EXPECT_EQ(converter.Stop(), -1);
 }
 
