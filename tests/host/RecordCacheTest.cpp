@@ -162,6 +162,7 @@ TEST_P(EncryptedRecordCache, FetchesOnlyWhatIsMissingIntoFilesThatPlay)
     EXPECT_EQ(Ask(GetParam(), 4, 40), 0);
     ExpectReport(35, 40);
 }
+
 TEST_P(EncryptedRecordCache, ADamagedFrameCostsOnlyThePicturesUpToTheNextKeyFrame)
 {
     camera.DamageNextAfter(route, 30);
