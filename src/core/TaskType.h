@@ -19,6 +19,7 @@ enum class TaskType : uint8_t
     CloudReplay = 62,
     DownloadRange = 80,
     EndFile = 101,
+    RestartPlay = 102,
 
     // Cache download manager; the play session's cloud-file download shares the stop.
     StartRangeDownload = 66,

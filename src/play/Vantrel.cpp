@@ -68,6 +68,8 @@ void CVantrel::RunTask(OperTask& task)
         return TaskStopPlay_V17();
     case TaskType::ContinuePlay:
         return TaskContinuePlayBack();
+    case TaskType::RestartPlay:
+        return TaskRestartPlay(task.Payload<UrlPlayTask>());
     case TaskType::PlayFile:
         return TaskPlayFile(task.Payload<UrlPlayTask>());
     case TaskType::EndFile:

@@ -343,7 +343,11 @@ private:
     // VantrelUrl.cpp
     UrlPlayTask CurrentUrlPlay() const;
     void QueueUrlStart(const UrlPlayTask& task) REQUIRES(m_RequestLock);
+    // The start that follows a stop which the task thread has just run. A stop, or another play, that the
+    // host has asked for meanwhile has the last word: then nothing is queued.
+    void QueueUrlStartAfterStop(const UrlPlayTask& task);
     void TaskStartPlay(const UrlPlayTask& task);
+    void TaskRestartPlay(const UrlPlayTask& task);
     // None when the password is not to be had. Otherwise the play's credentials are rebuilt with it.
     std::optional<std::string> SettlePassword(UrlPlayTask& play);
     // Both tell the host why they fail. The second is false also when the play is stopped meanwhile.

@@ -37,20 +37,26 @@ int CVantrel::StartPlay(const char* url, const char* authentication, int linkMod
     return 0;
 }
 
+// The stop and the start are one task, so that the host hears of the stop before the start is queued, and a
+// stop that it asks for while the old play ends is not followed by the new one.
 int CVantrel::ReStartPlay()
 {
     LOG_INFO("Start ReStartPlay: PlayID:%d, SessionId:%s", m_iPlayID, SessionId().c_str());
     WPX_Guard guard(&m_RequestLock);
     const UrlPlayTask last = CurrentUrlPlay();
     InterruptPlay();
-    TaskQueue().AddTask(TaskType::StopPlay);
-
-    NotifyAlways(QV_MSG_PLAY_PROGRESS, kQueued); // the stop that is under way concerns the last play
-    QueueUrlStart({.window = m_hPlayWnd,
-                   .url = last.url,
-                   .authentication = last.authentication,
-                   .linkMode = last.linkMode});
+    TaskQueue().AddTask(std::make_unique<UrlPlayTask>(UrlPlayTask{.window = m_hPlayWnd,
+                                                                  .url = last.url,
+                                                                  .authentication = last.authentication,
+                                                                  .linkMode = last.linkMode}),
+                        TaskType::RestartPlay);
     return 0;
+}
+
+void CVantrel::TaskRestartPlay(const UrlPlayTask& task)
+{
+    TaskStopPlay();
+    QueueUrlStartAfterStop(task);
 }
 
 UrlPlayTask CVantrel::CurrentUrlPlay() const
@@ -63,6 +69,15 @@ void CVantrel::QueueUrlStart(const UrlPlayTask& task)
 {
     m_hPlayWnd = task.window;
     TaskQueue().AddTask(std::make_unique<UrlPlayTask>(task), TaskType::StartPlay);
+}
+
+void CVantrel::QueueUrlStartAfterStop(const UrlPlayTask& task)
+{
+    WPX_Guard guard(&m_RequestLock);
+    if (m_bPlayStopping || !TaskQueue().IsEmpty())
+        return;
+    Notify(QV_MSG_PLAY_PROGRESS, kQueued);
+    QueueUrlStart(task);
 }
 
 void CVantrel::TaskStartPlay(const UrlPlayTask& task)
@@ -236,14 +251,9 @@ void CVantrel::TaskContinuePlayBack()
     if (found == -1)
         return EndUrlPlayback();
 
-    // A stop, or another play, that the host has asked for meanwhile has the last word.
-    WPX_Guard guard(&m_RequestLock);
-    if (!TaskQueue().IsEmpty())
-        return;
     play.window = m_hPlayWnd;
     play.startTime = found == 0 ? FormatTimeText(next.start) : std::string();
-    Notify(QV_MSG_PLAY_PROGRESS, kQueued);
-    QueueUrlStart(play);
+    QueueUrlStartAfterStop(play);
 }
 
 // A playback by file has no recording to go on with.

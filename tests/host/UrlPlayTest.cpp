@@ -6,7 +6,10 @@
 
 #include <corva.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <memory>
 
 namespace {
 using testing::Contains;
@@ -82,8 +85,9 @@ public:
         return urls;
     }
 
-    // Finishes the library, and lists what the session was told: progress by its text, the rest by type.
-    Texts Story()
+    // Finishes the library, and lists what the session was told: progress by its text, the rest by type. The
+    // stops are left out unless asked for; the library's finish adds one of its own.
+    Texts Story(bool withStops = false)
     {
         const int session = Session();
         Finish();
@@ -94,7 +98,7 @@ public:
         {
             if (type == QV_MSG_PLAY_PROGRESS)
                 story.push_back(progress[step++].text);
-            else if (type != QV_MSG_NAT_REPORT && type != QV_MSG_PLAY_STOPPED &&
+            else if (type != QV_MSG_NAT_REPORT && (withStops || type != QV_MSG_PLAY_STOPPED) &&
                      type != QV_MSG_DOWNLOAD_STOPPED)
                 story.push_back(std::to_string(type));
         }
@@ -250,17 +254,41 @@ TEST_F(UrlPlay, APlaybackByFileEndsWhenTheSearchHasNoRecordingAndTheNextPlayback
     }));
 }
 
-TEST_F(UrlPlay, ARestartStopsAndAsksForTheSameUrlAgain)
+TEST_F(UrlPlay, ARestartStopsAndOnlyThenAsksForTheSameUrlAgain)
 {
     const std::string url = "rtsp://10.0.0.5:554/PSIA/streaming/channels/101?80&owner&4711";
     host.Start({.serverInfo = nullptr, .url = url});
     EXPECT_EQ(host.Await(QV_MSG_PREVIEW_REPORT).AsJson()["Type"], 2);
     EXPECT_EQ(QV_ReStartPlay(host.Session()), 0);
     host.Await(QV_MSG_PREVIEW_REPORT);
-    EXPECT_EQ(host.Received(QV_MSG_PLAY_STOPPED).size(), 1);
     EXPECT_THAT(host.StreamUrls(), ElementsAre(url, url));
-    EXPECT_THAT(host.Story(), ElementsAre(kQueued, kStarted, "7_3", "7_6_1", "0", "91", kQueued, kStarted,
-                                          "7_3", "7_6_1", "0", "91"));
+    EXPECT_THAT(host.Story(/*withStops=*/true),
+                ElementsAre(kQueued, kStarted, "7_3", "7_6_1", "0", "91", "4", kQueued, kStarted, "7_3",
+                            "7_6_1", "0", "91", "4"));
+}
+
+TEST_F(UrlPlay, AStopWhileARestartEndsTheOldPlayLeavesTheSessionStopped)
+{
+    const cameras::TestCamera camera;
+    const int session = host.Session();
+    host.PlayAndAwait(camera);
+    // An older device sends no stream; this camera's gives the restart's stop a callback to wait for, which
+    // stops the session meanwhile.
+    const auto held = std::make_shared<std::atomic<bool>>(false); // the callback may outlive the test
+    host.Stream().OnPacket([this, held, session](const Packet&) {
+        if (held->exchange(true))
+            return;
+        EXPECT_TRUE(Eventually([&] { return host.log.Contains("Start TaskStopPlay:"); }));
+        QV_Stop(session);
+    });
+    ASSERT_TRUE(Eventually([&] { return held->load(); }));
+    EXPECT_EQ(QV_ReStartPlay(session), 0);
+    host.Await(QV_MSG_PLAY_STOPPED);
+    host.Await(QV_MSG_PLAY_STOPPED);
+
+    Texts story = host.Story(/*withStops=*/true);
+    story.erase(story.begin(), std::ranges::find(story, "4"));
+    EXPECT_THAT(story, ElementsAre("4", "4", "4"));
 }
 
 TEST_F(UrlPlay, AStopDuringTheLanCheckEndsThePlayQuietly)
