@@ -755,7 +755,12 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
  * path of more than 259 characters, and a file that another cloud download is writing.
  *
  * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier.
- * A QV_MSG_DOWNLOAD_ENDED without a text says only that the download is closed, however it went. */
+ * A QV_MSG_DOWNLOAD_ENDED without a text says only that the download is closed, however it went.
+ *
+ * A frame of an encrypted recording that cannot be decrypted (a damaged one) is left out, which costs the
+ * file the pictures up to the next key frame, and the download goes on: QV_MSG_DOWNLOAD_ENDED tells of a file
+ * that plays. QV_MSG_DOWNLOAD_FAILED with QV_ERROR_DECRYPT comes when the key decrypts none of it, and with
+ * QV_ERROR_FILE_WRITE when the file cannot be written; a file named after its identifier is deleted then. */
 QV_API int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson);
 
 /* Stops the download, without waiting for its server, and frees its slot. Sends QV_MSG_DOWNLOAD_ENDED without

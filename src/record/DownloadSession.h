@@ -80,6 +80,7 @@ private:
     std::optional<std::string> DecryptPicContent() const REQUIRES(m_outputLock);
     void ConvertStream(uint32_t dataType, Bytes data) REQUIRES(m_outputLock);
     int CreateConvertObj(Bytes header) REQUIRES(m_outputLock);
+    void TakeFrame(Bytes data) REQUIRES(m_outputLock);
     void CountReceived(size_t bytes) REQUIRES(m_outputLock);
     bool CloseOutput() REQUIRES(m_outputLock); // false when the file is incomplete
     void CompleteFile() REQUIRES(m_outputLock);
@@ -112,6 +113,8 @@ private:
     bool m_isPicture GUARDED_BY(m_outputLock) = false;
     std::string m_picture GUARDED_BY(m_outputLock);
     std::unique_ptr<CStreamConvert> m_converter GUARDED_BY(m_outputLock);
+    bool m_convertedAny GUARDED_BY(m_outputLock) = false; // whether the converter has taken data
+    bool m_refusedAny GUARDED_BY(m_outputLock) = false;   // and whether it has left a frame out
     uint64_t m_received GUARDED_BY(m_outputLock) = 0;
     bool m_concluded GUARDED_BY(m_outputLock) = false; // the outcome is reported; later data is ignored
 };

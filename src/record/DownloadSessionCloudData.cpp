@@ -111,10 +111,24 @@ void CDownloadSession::ConvertStream(uint32_t dataType, Bytes data)
         SaveFile(dataType, data);
     else if (dataType == CORVA_DATA_END)
         DiscardFile(QV_ERROR_NONE);
-    else if (data.empty() || m_converter->InputData(data.data(), data.size()) == 0)
-        CountReceived(data.size());
-    else // only the converter's stop tells a file that failed from a frame that did
-        DiscardFile(CloseOutput() ? QV_ERROR_DECRYPT : QV_ERROR_FILE_WRITE);
+    else if (!data.empty())
+        TakeFrame(data);
+}
+
+// A frame that the converter refuses (a damaged one, say) costs the file only the pictures up to the next key
+// frame, so the download goes on without it; one that cannot be written leaves the file unsound.
+void CDownloadSession::TakeFrame(Bytes data)
+{
+    const int result = m_converter->InputData(data.data(), data.size());
+    CountReceived(data.size());
+    if (result == MUXORA_OK)
+        m_convertedAny = true;
+    else if (result == MUXORA_ERROR_WRITE)
+        DiscardFile(QV_ERROR_FILE_WRITE);
+    else if (result == CStreamConvert::kNoConversion)
+        DiscardFile(QV_ERROR_DECRYPT);
+    else
+        m_refusedAny = true;
 }
 
 // The converter writes the file from here on.
@@ -148,6 +162,9 @@ void CDownloadSession::CompleteFile()
 {
     if (!CloseOutput())
         return DiscardFile(QV_ERROR_FILE_WRITE);
+    // Every frame refused: a key that matches its digest but not the recording.
+    if (m_refusedAny && !m_convertedAny)
+        return DiscardFile(QV_ERROR_DECRYPT);
     if (!m_cacheName.empty() && WPX_RenameFile(m_filePath.c_str(), m_cacheName.c_str()) != 0)
     {
         LOG_ERROR("Download %d: the file cannot be renamed, SysError:%d", m_iIndex, GetLastError());

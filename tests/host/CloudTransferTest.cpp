@@ -156,6 +156,17 @@ TEST_F(CloudDownload, AWrongKeyIsReported)
     }
 }
 
+TEST_F(CloudDownload, ADamagedFrameCostsOnlyThePicturesUpToTheNextKeyFrame)
+{
+    encrypted.DamageNextAfter(Route::Cloud, 30);
+    ExpectComplete(encrypted, Start(encrypted));
+    const std::vector<uint32_t> numbers = NumbersOf(PicturesOfFile(Cached(encrypted)));
+    ASSERT_EQ(numbers.size(), kPictures - 20);
+    EXPECT_EQ(numbers[30], numbers[29] + 21);
+    EXPECT_EQ(FrameChecksums(Cached(encrypted)).size(), numbers.size());
+    EXPECT_FALSE(exists(Cached(encrypted, "_tmp")));
+}
+
 TEST_F(CloudDownload, ANameThatWouldLeaveTheCacheFolderIsRefused)
 {
     for (const char* changes : {R"({"FileId": "../out"})", R"({"FileId": "..\\out"})", R"({"FileId": ".."})",
