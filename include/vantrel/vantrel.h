@@ -541,7 +541,9 @@ QV_API int QV_StopPreConnection(int session);
 
 /* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
  * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
- * and goes on with the present. */
+ * and goes on with the present. Where a resume has to set the device's speed again (after single pictures, or
+ * after the library slowed the stream to keep up), a device that refuses the speed still goes on at the one
+ * it keeps, and so does the picture: QV_Resume returns 0. */
 QV_API int QV_Pause(int session);
 QV_API int QV_Resume(int session);
 

@@ -294,6 +294,7 @@ private:
     // VantrelPlayback.cpp
     int ResumeStream();
     int ResumePlayer() REQUIRES(m_PlayerLock);
+    int ResumeStreamOfPlayer(bool stepping) REQUIRES(m_PlayerLock);
     // 0 while a playback or a local file plays; else -1 with the reason.
     int CheckRecordedPlay() const;
     void DropUnplayedData();

@@ -73,12 +73,8 @@ int CVantrel::ResumePlayer()
         return OpenPlayer(); // what it holds is old by now: a live picture goes on with the present
 
     const bool stepping = m_iPlayState == PlayState::SingleFrame;
-    if (type == BusinessType::Playback)
-    {
-        const bool keepsSpeed = !stepping && !m_bStreamSlowed && CanResume(m_StreamTrans.GetViaStreamer());
-        if ((keepsSpeed ? m_StreamTrans.Resume() : SetStreamSpeed(stepping ? kNormalSpeed : GetScale())) != 0)
-            return -1;
-    }
+    if (type == BusinessType::Playback && ResumeStreamOfPlayer(stepping) != 0)
+        return -1;
 
     CRendixUnitMgr& player = CRendixUnitMgr::GetInstance();
     const auto port = m_PlayerPort.Borrow();
@@ -90,6 +86,20 @@ int CVantrel::ResumePlayer()
     if (player.Play(port, m_hPlayWnd) != 0)
         LOG_ERROR("GetRendixUnitMgr()->Play failed! Error:%d ", player.Rendix_GetLastError(port));
     m_iPreSpeed = kNormalSpeed;
+    return 0;
+}
+
+// A speed that the device refuses leaves its stream running all the same, at the speed that it keeps, so the
+// picture goes on with it.
+int CVantrel::ResumeStreamOfPlayer(bool stepping)
+{
+    if (!stepping && !m_bStreamSlowed && CanResume(m_StreamTrans.GetViaStreamer()))
+        return m_StreamTrans.Resume();
+    if (SetStreamSpeed(stepping ? kNormalSpeed : GetScale()) == 0)
+        return 0;
+    if (!m_StreamTrans.IsGetStreaming())
+        return -1;
+    LOG_INFO("The device keeps its speed, at which the play resumes");
     return 0;
 }
 

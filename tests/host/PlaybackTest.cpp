@@ -116,6 +116,31 @@ TEST_F(Playback, SteppingAfterAPauseFetchesMoreAtHalfSpeed)
     EXPECT_EQ(camera.Last(Call::Speed)["speed"], "1");
 }
 
+// Each resume here sets the device's speed again, which the device refuses; its stream runs on all the same.
+TEST_F(Playback, AResumeGoesOnAtTheSpeedThatTheDeviceKeeps)
+{
+    Play();
+    const auto resumesRefused = [&] {
+        const int speeds = camera.Count(Call::Speed);
+        camera.FailNext(Call::Speed, CORVA_ERROR_OFFLINE);
+        EXPECT_EQ(QV_Resume(session), 0);
+        EXPECT_EQ(camera.Count(Call::Speed), speeds + 1);
+        EXPECT_TRUE(Reaches(session, ShownSecond(session) + 1));
+    };
+
+    // Paused after the stream was slowed down for single pictures.
+    ASSERT_EQ(QV_Pause(session), 0);
+    ASSERT_EQ(QV_FrameForward(session), 0);
+    ASSERT_TRUE(camera.Await(Call::Resume));
+    ASSERT_EQ(camera.Last(Call::Speed)["speed"], "3");
+    ASSERT_EQ(QV_Pause(session), 0);
+    resumesRefused();
+
+    ASSERT_EQ(QV_FrameForward(session), 0);
+    resumesRefused();
+    EXPECT_EQ(QV_GetScale(session), 1);
+}
+
 TEST_F(Playback, AfterAnAnsweredSeekTheHostGetsOnlyTheNewPosition)
 {
     Play(kAnsweredSeeks);
