@@ -46,7 +46,8 @@ public:
     // Takes the short pieces off the list, not out of the cache.
     static void RemoveCacheFile(std::vector<FileIdxRecord>& pieces);
 
-    // A cache session writes one stream, and moves to a further file where the stream leaps in time.
+    // A cache session writes one stream, and moves to a further file where the stream leaps in time; where
+    // that file cannot be made, the one that it writes goes on.
     // The start returns its id, or -1 with the last error set. `header` is the stream's 40 bytes.
     int StartInputCache(const std::string& channelKey, bool encrypted, const std::string& key,
                         const uint8_t* header);

@@ -139,10 +139,12 @@ CacheIndexMgr::InputResult CacheIndexMgr::SwitchFile(CacheSession& session, std:
     if (!fileNo)
         return InputResult::Dropped;
     LOG_INFO("The stream leaps: file %u follows file %u", *fileNo, session.fileNos.back());
+    // The old file then goes on, and what it holds is still sound.
     if (session.converter.ManualSwitch(MakeCacheFilePath(*fileNo).c_str()) != 0)
     {
+        LOG_ERROR("File %u cannot be made: file %u goes on past the leap", *fileNo, session.fileNos.back());
         ReleaseFileNo(*fileNo);
-        return InputResult::Broken;
+        return InputResult::Taken;
     }
     EnterRecord(*fileNo, channelKey);
     session.fileNos.push_back(*fileNo);

@@ -218,6 +218,36 @@ TEST_F(RecordCache, ALeapInTheRecordingBeginsAFurtherFile)
     ExpectPiece(records[1], 120, 126);
 }
 
+TEST_F(RecordCache, WhereTheFileAfterALeapCannotBeMadeTheFileBeforeGoesOn)
+{
+    Ask(QV_RECORD_ON_DEVICE, 0, 40);
+    ExpectReport(0, 40);
+    const fs::path blocked = folder / ("cache_" + std::to_string(WordAt(Records().back(), 0) + 2) + ".mp4");
+    create_directory(blocked);
+
+    Ask(QV_RECORD_ON_DEVICE, 96, 126);
+    ExpectReport(96, 126);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(WordAt(records[1], 132), Epoch(96));
+    EXPECT_EQ(WordAt(records[1], 136), Epoch(125));
+    EXPECT_EQ(WordAt(records[1], 148), 4u);
+    const fs::path file = folder / &records[1][68];
+    EXPECT_EQ(PicturesOfFile(file).size(), (4 + 6) * 25);
+    EXPECT_EQ(FrameChecksums(file).size(), (4 + 6) * 25);
+
+    // Both pieces count as cached.
+    remove(blocked);
+    Ask(QV_RECORD_ON_DEVICE, 96, 126);
+    Ask(QV_RECORD_ON_DEVICE, 0, 50);
+    ExpectReport(39, 50);
+    std::vector<std::string> asked;
+    for (const cameras::Request& request : camera.Requests(Route::Relay))
+        asked.push_back(request["begin"] + request["end"]);
+    EXPECT_THAT(asked, ElementsAre(TimeText(0) + TimeText(40), TimeText(96) + TimeText(126),
+                                   TimeText(39) + TimeText(50)));
+}
+
 TEST_F(RecordCache, TheRestOfARangeIsFetchedForAsLongAsThatBringsSomething)
 {
     Ask(QV_RECORD_IN_CLOUD, 136, 170);
