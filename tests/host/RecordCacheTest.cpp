@@ -43,6 +43,8 @@ uint32_t WordAt(const std::string& bytes, size_t offset)
     return word;
 }
 
+constexpr int kPicturesASecond = 25;
+
 // Nothing is recorded between the two.
 const std::vector<cameras::Recording> kRecordings = {{TimeText(0), TimeText(100)},
                                                      {TimeText(120), TimeText(140)}};
@@ -88,6 +90,15 @@ struct RecordCache : HostTest
         return report;
     }
 
+    // The ranges that the camera was asked for, each as its begin and end texts.
+    std::vector<std::string> Asked(Route route) const
+    {
+        std::vector<std::string> asked;
+        for (const cameras::Request& request : camera.Requests(route))
+            asked.push_back(request["begin"] + request["end"]);
+        return asked;
+    }
+
     // Their bytes, once the header is found to describe the whole file.
     std::vector<std::string> Records() const
     {
@@ -114,7 +125,7 @@ struct RecordCache : HostTest
         EXPECT_EQ(WordAt(record, 136), Epoch(end - 1));
 
         const auto pictures = PicturesOfFile(folder / name);
-        ASSERT_EQ(pictures.size(), (end - begin) * 25);
+        ASSERT_EQ(pictures.size(), (end - begin) * kPicturesASecond);
         EXPECT_TRUE(AreConsecutive(pictures));
         EXPECT_EQ(WordAt(record, 140), NumbersOf(pictures).front());
         EXPECT_EQ(WordAt(record, 144), NumbersOf(pictures).back());
@@ -145,11 +156,8 @@ TEST_P(EncryptedRecordCache, FetchesOnlyWhatIsMissingIntoFilesThatPlay)
     EXPECT_EQ(Ask(GetParam(), 0, 40), 0);
     ExpectReport(0, 4);
     ExpectReport(35, 40);
-    std::vector<std::string> asked;
-    for (const cameras::Request& request : camera.Requests(route))
-        asked.push_back(request["begin"] + request["end"]);
-    EXPECT_THAT(asked, ElementsAre(TimeText(4) + TimeText(36), TimeText(0) + TimeText(4),
-                                   TimeText(35) + TimeText(40)));
+    EXPECT_THAT(Asked(route), ElementsAre(TimeText(4) + TimeText(36), TimeText(0) + TimeText(4),
+                                          TimeText(35) + TimeText(40)));
 
     const auto records = Records();
     ASSERT_EQ(records.size(), 3u);
@@ -175,7 +183,7 @@ TEST_P(EncryptedRecordCache, ADamagedFrameCostsOnlyThePicturesUpToTheNextKeyFram
     EXPECT_EQ(WordAt(records[0], 136), Epoch(29));
     const std::string file = folder / &records[0][68];
     const std::vector<uint32_t> numbers = NumbersOf(PicturesOfFile(file));
-    ASSERT_EQ(numbers.size(), 30 * 25 - 20);
+    ASSERT_EQ(numbers.size(), 30 * kPicturesASecond - 20);
     EXPECT_EQ(numbers[30], numbers[29] + 21);
     EXPECT_EQ(FrameChecksums(file).size(), numbers.size());
 }
@@ -233,19 +241,17 @@ TEST_F(RecordCache, WhereTheFileAfterALeapCannotBeMadeTheFileBeforeGoesOn)
     EXPECT_EQ(WordAt(records[1], 136), Epoch(125));
     EXPECT_EQ(WordAt(records[1], 148), 4u);
     const fs::path file = folder / &records[1][68];
-    EXPECT_EQ(PicturesOfFile(file).size(), (4 + 6) * 25);
-    EXPECT_EQ(FrameChecksums(file).size(), (4 + 6) * 25);
+    constexpr int kBothSides = (100 - 96 + 126 - 120) * kPicturesASecond;
+    EXPECT_EQ(PicturesOfFile(file).size(), kBothSides);
+    EXPECT_EQ(FrameChecksums(file).size(), kBothSides);
 
     // Both pieces count as cached.
     remove(blocked);
     Ask(QV_RECORD_ON_DEVICE, 96, 126);
     Ask(QV_RECORD_ON_DEVICE, 0, 50);
     ExpectReport(39, 50);
-    std::vector<std::string> asked;
-    for (const cameras::Request& request : camera.Requests(Route::Relay))
-        asked.push_back(request["begin"] + request["end"]);
-    EXPECT_THAT(asked, ElementsAre(TimeText(0) + TimeText(40), TimeText(96) + TimeText(126),
-                                   TimeText(39) + TimeText(50)));
+    EXPECT_THAT(Asked(Route::Relay), ElementsAre(TimeText(0) + TimeText(40), TimeText(96) + TimeText(126),
+                                                 TimeText(39) + TimeText(50)));
 }
 
 TEST_F(RecordCache, TheRestOfARangeIsFetchedForAsLongAsThatBringsSomething)
