@@ -24,7 +24,8 @@
  * with QV_ERROR_NO_RESOURCE.
  *
  * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. An optional
- * text that is empty counts as absent. A JSON text that cannot be read gives QV_ERROR_JSON_PARSE.
+ * text that is empty counts as absent. A JSON text is read up to the end of its first value, and what follows
+ * that value is ignored; a text in which no value can be read gives QV_ERROR_JSON_PARSE.
  *
  * A function that takes a session fails with QV_ERROR_BAD_ARGUMENT for an index outside
  * 0..QV_MAX_SESSIONS-1, and with no code for an index that is not allocated.
