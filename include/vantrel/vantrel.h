@@ -316,8 +316,11 @@ QV_API int QV_GetSpecialInfo(void);
  *
  *     {"secret": {"data": "[1,2,3]", "saltIndex": 3, "version": 2}}
  *
- * A text that is no such object fails with QV_ERROR_XML_PARSE. The cloud access client keeps the key, so set
- * it after each QV_InitLib. */
+ * Each number of "data" gives a byte, its low 8 bits; a longer list is cut, and one that ends in a comma is
+ * repeated until the key is full. Whatever is absent or of another type counts as 0, so that null, or an
+ * object without "secret", sets a key of zeros. A text that is not JSON, or whose root or "secret" is neither
+ * an object nor null, fails with QV_ERROR_XML_PARSE. The cloud access client keeps the key, so set it after
+ * each QV_InitLib. */
 QV_API int QV_SetP2PV3ConfigInfo(const char* configJson);
 
 /* Hands the cloud access client its limit on P2P links between NAT types 3 and 4; call it after each

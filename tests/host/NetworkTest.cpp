@@ -62,8 +62,15 @@ TEST_F(Network, SettingsReachTheCloudAccessClient)
     EXPECT_EQ(QV_SetP2pNat34Limit(7), 0);
     EXPECT_EQ(TestServers::Setting("nat34Limit"), "7");
 
-    EXPECT_EQ(QV_SetP2PV3ConfigInfo(R"({"secret": {"data": "[1,2]", "saltIndex": 3, "version": 4}})"), 0);
+    constexpr char kKey[] = R"({"secret": {"data": "[1,2]", "saltIndex": 3, "version": 4}})";
+    EXPECT_EQ(QV_SetP2PV3ConfigInfo(kKey), 0);
     EXPECT_EQ(TestServers::Setting("p2pKey"), "\1\2" + std::string(62, '\0') + "\3\4");
+    for (const char* keyless : {"null", R"({"other": {}})"})
+    {
+        ASSERT_EQ(QV_SetP2PV3ConfigInfo(kKey), 0);
+        EXPECT_EQ(QV_SetP2PV3ConfigInfo(keyless), 0);
+        EXPECT_EQ(TestServers::Setting("p2pKey"), std::string(66, '\0')) << keyless;
+    }
 
     ClearCacheParam clear{.serial = "DOOR00001", .kind = QV_CACHE_REVERSE_DIRECT, .single = 1};
     EXPECT_EQ(QV_ClearDeviceCacheInfo(&clear), 0);
