@@ -510,7 +510,8 @@ QV_API int QV_Stop_V17(int session);
 /* Stops the session's play, and starts the last URL of QV_Play again, without its times and `serverInfo`.
  * QV_MSG_PLAY_STOPPED of the old play comes first, then the new play's QV_MSG_PLAY_PROGRESS "Task
  * successfully added to the queue". A stop that follows the restart leaves the session stopped, also while
- * the old play is still ending. */
+ * the old play is still ending. A session that has never played a URL of QV_Play is stopped all the same, and
+ * the call returns 0; the restart then ends in QV_MSG_PLAY_EXCEPTION with QV_ERROR_BAD_URL, and a report. */
 QV_API int QV_ReStartPlay(int session);
 
 /* Writes the id that the reports of the current play carry into `out` (QV_OPERATION_ID_SIZE). Fails with no

@@ -291,6 +291,24 @@ TEST_F(UrlPlay, AStopWhileARestartEndsTheOldPlayLeavesTheSessionStopped)
     EXPECT_THAT(story, ElementsAre("4", "4", "4"));
 }
 
+// Neither an idle session nor the play of a current device leaves a URL to start again with.
+TEST_F(UrlPlay, ARestartOfASessionThatPlayedNoUrlStopsItAndFailsForWantOfOne)
+{
+    const cameras::TestCamera camera;
+    const int idle = host.NewSession();
+    const int playing = host.Session();
+    host.PlayAndAwait(camera);
+    for (const int session : {playing, idle})
+    {
+        SCOPED_TRACE(session);
+        EXPECT_EQ(QV_ReStartPlay(session), 0);
+        host.Await(QV_MSG_PLAY_STOPPED, session);
+        EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION, session).error, QV_ERROR_BAD_URL);
+    }
+    EXPECT_EQ(camera.Links(Route::Relay), 0);
+    EXPECT_THAT(host.StreamUrls(), IsEmpty());
+}
+
 TEST_F(UrlPlay, AStopDuringTheLanCheckEndsThePlayQuietly)
 {
     const ScriptedServer slow([&, session = host.Session()](ScriptedServer::Peer& peer) {
