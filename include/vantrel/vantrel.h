@@ -575,8 +575,9 @@ QV_API int QV_FrameForward(int session);
  * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
-/* Drops what the player holds, and moves a cloud replay to `startTime`. A playback of QV_Play on the relay is
- * stopped and started again with the new range. Any other source goes on as it was: use QV_Seek there. */
+/* Drops what the player holds, and moves a cloud replay to `startTime`. Any other play goes on as it was, and
+ * the call returns 0: use QV_Seek there. Both times are optional, and `stopTime` is not used. Without a
+ * `startTime` a cloud replay goes on too, and the call fails with cloud storage's answer. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
 /* Moves the player of a local file to this millisecond. Without a player, and for a session that is not

@@ -56,6 +56,9 @@ TEST_F(Cloud, AnEncryptedFileIsReplayedSteeredAndEnds)
     EXPECT_EQ(host.Received(QV_MSG_PLAY_PROGRESS).size(), steps);
     EXPECT_EQ(camera.Last(Call::Speed)["speed"], "1");
 
+    // Storage is asked for no time all the same, and refuses.
+    EXPECT_EQ(QV_ChangeRange(session, nullptr, nullptr), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_CAS + int{CORVA_ERROR_PARAMETER});
     ASSERT_EQ(QV_ChangeRange(session, At(1200).c_str(), nullptr), 0);
     ASSERT_TRUE(Reaches(session, 1200));
     ASSERT_EQ(QV_Seek(session, At(3599).c_str(), kHour.stop.c_str()), 0);

@@ -61,8 +61,9 @@ TEST_F(Playback, IsSteeredOnEachRoute)
         EXPECT_EQ(device.Last(Call::Speed)["speed"], "2");
         EXPECT_EQ(device.Last(Call::Seek)["seekId"], "");
 
-        // The play of a current device has no URL to start again with.
+        // The play of a current device has no URL to start again with, and needs no times.
         EXPECT_EQ(QV_ChangeRange(session, At(600).c_str(), At(900).c_str()), 0);
+        EXPECT_EQ(QV_ChangeRange(session, nullptr, nullptr), 0);
         host.Stream().AwaitMore(QV_DATA_STREAM, 5);
         EXPECT_EQ(device.Links(route), 1);
         host.StopAndAwait();
@@ -202,7 +203,8 @@ TEST_F(Playback, TheControlsNeedAPlayOfTheirKind)
 {
     const auto errorOf = [](int result) { return result == -1 ? QV_GetLastError() : 0; };
     const auto speedUp = [](int index) { return QV_VantrelCtrl(index, 2, nullptr, 0); };
-    for (const auto control : {QV_Pause, QV_Resume, QV_Slow, QV_FrameForward, QV_RefreshPlay})
+    const auto dropHeld = [](int index) { return QV_ChangeRange(index, nullptr, nullptr); };
+    for (const auto control : {QV_Pause, QV_Resume, QV_Slow, QV_FrameForward, QV_RefreshPlay, +dropHeld})
     {
         EXPECT_EQ(errorOf(speedUp(session)), QV_ERROR_UNSUPPORTED);
         EXPECT_EQ(errorOf(control(session)), QV_ERROR_WRONG_ORDER);
@@ -211,6 +213,7 @@ TEST_F(Playback, TheControlsNeedAPlayOfTheirKind)
     host.PlayAndAwait(camera, {.window = kOffScreenWindow});
     for (const auto control : {QV_Slow, QV_FrameForward, +speedUp})
         EXPECT_EQ(errorOf(control(session)), QV_ERROR_UNSUPPORTED);
+    EXPECT_EQ(dropHeld(session), 0);
 }
 
 TEST_F(Playback, ADownloadWithAWindowMakesNoReportAndHasNoPlayerWhilePaused)
