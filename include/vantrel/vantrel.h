@@ -683,8 +683,8 @@ enum
 
 /* Records the running stream of a play with a window, decrypted, from its last key frame on. The recording
  * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
- * session records or reconnects, and with QV_ERROR_CONVERTER_START when there is no stream yet or the file
- * cannot be created. */
+ * session records or reconnects, or when its play (or its last one) has no window, and with
+ * QV_ERROR_CONVERTER_START when there is no stream yet or the file cannot be created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
 /* Continues in a new file from the next key frame on. Fails with QV_ERROR_WRONG_ORDER when the session does

@@ -10,7 +10,8 @@ int CVantrel::StartRecord(const char* path, unsigned packType)
         return Fail(QV_ERROR_BAD_ARGUMENT);
     if (m_iBusinessType == BusinessType::CachePlayback)
         return StartCacheRecord(path);
-    if (m_Reconnect.IsActive())
+    // Without a window the stream goes only to the host, and a recording would stay empty.
+    if (m_Reconnect.IsActive() || m_bNoWindow)
         return Fail(QV_ERROR_UNSUPPORTED);
     return m_Recorder.Start(path, packType, Key(), GetOSDTimeT());
 }

@@ -236,6 +236,12 @@ TEST_F(LivePreview, ARecordingHasItsOrderOfCallsAndItsTimes)
     // The header of a play that has stopped starts no recording of the next.
     host.StopAndAwait();
     EXPECT_EQ(errorOf(QV_StartSave(session, path.c_str(), QV_PACK_MP4)), QV_ERROR_CONVERTER_START);
+
+    // Without a window the stream goes only to the host, and no empty file is left behind.
+    const std::string unseen = MakeTempFolder() / "unseen.mp4";
+    host.PlayAndAwait(camera);
+    EXPECT_EQ(errorOf(QV_StartSave(session, unseen.c_str(), QV_PACK_MP4)), QV_ERROR_UNSUPPORTED);
+    EXPECT_FALSE(std::filesystem::exists(unseen));
 }
 
 TEST_F(LivePreview, RecordingsThatStartWhileFramesArriveLoseAndRepeatNone)
