@@ -198,7 +198,9 @@ typedef void (*DrawFunc)(int session, void* deviceContext, void* user);
 typedef void (*EncTypeChangeFunc)(int session, void* user);
 
 /* Writes {"tokenArray": ["...", ...]} with about `count` one-use stream tokens into `out`
- * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result.
+ * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result,
+ * except that a play on the relay then fails with the relay's QV_ERROR_RELAY_TOKEN_EXPIRED, and only its
+ * report holds that code.
  * `clientSession` is the client id of the request that needs a token. Tokens are used for up to five hours.
  * The relay takes none of more than 255 characters. */
 typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, void* user);

@@ -259,3 +259,20 @@ TEST_F(LivePreview, RecordingsThatStartWhileFramesArriveLoseAndRepeatNone)
     }
 }
 } // namespace
+
+// The token callbacks cannot be unset, so the refusing one gets a process of its own.
+TEST(LivePreviewToken, ARefusalOfTheHostsTokenCallbackEndsARelayPlayWithTheRelaysCode)
+{
+    InFreshProcess([] {
+        const cameras::TestServers servers;
+        const cameras::TestCamera camera;
+        Host host;
+        QV_SetFnGetTokenCallBack([](const char*, int, char*, void*) { return -7; }, nullptr);
+
+        host.Play(camera, {.route = QV_ROUTE_RELAY_ONLY});
+        EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION).error, QV_ERROR_RELAY_TOKEN_EXPIRED);
+        const Message report = host.Await(QV_MSG_PREVIEW_REPORT);
+        EXPECT_EQ(report.error, QV_ERROR_RELAY_TOKEN_EXPIRED);
+        EXPECT_EQ(report.AsJson()["VTDU_V17"]["GetTokenErr"], QV_ERROR_BASE_TOKEN - 7);
+    });
+}
