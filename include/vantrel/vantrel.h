@@ -19,9 +19,9 @@
  * Results and errors
  * ------------------
  * A function returns 0 on success and -1 on failure, unless it says otherwise. It leaves the reason of a
- * failure in the calling thread's last error (QV_GetLastError). A success does not clear the last error,
- * and a failure marked "no code" leaves it as it was. No function throws; one that runs out of memory fails
- * with QV_ERROR_NO_RESOURCE.
+ * failure in the calling thread's last error (QV_GetLastError), so read that only after a failure: a success
+ * may leave an older code there or clear it, and a failure marked "no code" leaves it as it was. No function
+ * throws; one that runs out of memory fails with QV_ERROR_NO_RESOURCE.
  *
  * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. An optional
  * text that is empty counts as absent. A JSON text is read up to the end of its first value, and what follows
@@ -112,8 +112,8 @@
  *
  * Files
  * -----
- * An optional config.xml beside the library holds settings, each optional in turn. It is read once, by
- * the first QV_InitLib:
+ * An optional config.xml beside the library holds settings, each optional in turn. It is read once, when
+ * first needed, which is the first QV_InitLib unless a function of the key store comes before it:
  *
  *     <ConfigInfo>
  *         <Local>china</Local>
@@ -200,9 +200,8 @@ typedef void (*EncTypeChangeFunc)(int session, void* user);
 /* Writes {"tokenArray": ["...", ...]} with about `count` one-use stream tokens into `out`
  * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result,
  * except that a play on the relay then fails with the relay's QV_ERROR_RELAY_TOKEN_EXPIRED, and only its
- * report holds that code.
- * `clientSession` is the client id of the request that needs a token. Tokens are used for up to five hours.
- * The relay takes none of more than 255 characters. */
+ * report holds that code. `clientSession` is the client id of the request that needs a token. Tokens are used
+ * for up to five hours. The relay takes none of more than 255 characters. */
 typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, void* user);
 
 /* Writes one token for this device channel into `out` (QV_TK_TOKEN_SIZE) and returns 0. `businessType` is 4
@@ -236,7 +235,8 @@ typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, co
 /* Starts the library. `libraryFolder` (optional) holds the sibling libraries; NULL means the library's own
  * folder. Sets the C locale from the system. Fails with QV_ERROR_WRONG_ORDER when already started, or with
  * QV_ERROR_RUNTIME_START. A sibling library that does not load is no failure: it leaves its QV_ERROR_LOAD_
- * code as the last error, and the functions that need it fail later. */
+ * code as the last error (the one that failed last wins; the stream analyser and the re-packager leave
+ * none), and the functions that need it fail later. */
 QV_API int QV_InitLib(const char* libraryFolder);
 
 /* Frees every session, ends all downloads, uploads, talks and device commands, saves the sound settings and
@@ -281,7 +281,9 @@ enum
 };
 
 /* Both switches start on. Once the log has been switched off, only statistics lines follow the call, even
- * from a line that another thread had begun. Any other type fails with no code. */
+ * from a line that another thread had begun. The cloud access client keeps a log of its own, which the log
+ * switch turns on and off as well, and which each QV_InitLib turns on again whatever the switch says. Any
+ * other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
 /* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or
@@ -290,7 +292,8 @@ QV_API int QV_SetSwitch(int type, bool value);
  * free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is reported when there is none. */
 QV_API int QV_SetUserCacheDir(const char* folder);
 
-/* Has no effect. Returns 0. */
+/* Has no effect, and returns 0 whatever the session; an index outside 0..QV_MAX_SESSIONS-1 still leaves
+ * QV_ERROR_BAD_ARGUMENT as the last error. */
 QV_API int QV_SetUserBufferSize(int session, unsigned size, bool flag);
 
 /* How many pictures a player opened from now on buffers: 10 at first, kept within 1..50. Returns 0. */
@@ -322,11 +325,12 @@ QV_API int QV_GetSpecialInfo(void);
  * repeated until the key is full. Whatever is absent or of another type counts as 0, so that null, or an
  * object without "secret", sets a key of zeros. A text that is not JSON, or whose root or "secret" is neither
  * an object nor null, fails with QV_ERROR_XML_PARSE. The cloud access client keeps the key, so set it after
- * each QV_InitLib. */
+ * each QV_InitLib: before the start, or after the finish, the key is dropped, and the call returns 0 with
+ * QV_ERROR_FUNCTION_MISSING as the last error. */
 QV_API int QV_SetP2PV3ConfigInfo(const char* configJson);
 
 /* Hands the cloud access client its limit on P2P links between NAT types 3 and 4; call it after each
- * QV_InitLib. Returns 0. */
+ * QV_InitLib, since before the start, or after the finish, it does nothing. Returns 0. */
 QV_API int QV_SetP2pNat34Limit(unsigned limit);
 
 /* ---- Sessions ---- */
