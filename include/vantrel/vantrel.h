@@ -545,10 +545,15 @@ QV_API int QV_StopPreConnection(int session);
 
 /* ---- Controlling a playback ---- */
 /* These fail with QV_ERROR_WRONG_ORDER when nothing plays, and with QV_ERROR_UNSUPPORTED for a kind of play
- * that does not offer them; QV_VantrelCtrl counts an idle session as a live play. A device's playback without
- * a window offers QV_Pause, QV_Resume and QV_VantrelCtrl; after any other start without a window the first
- * two fail with no code. Once all of a playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek
- * do nothing and return 0. */
+ * that does not offer them. QV_VantrelCtrl goes by the kind of the session's last play even once that has
+ * stopped: an idle session counts as a live play, or as the kind that its last QV_Play or QV_PlayFile had,
+ * and then fails as the stream or the player answers.
+ *
+ * A play without a window offers QV_Pause and QV_Resume, for a device's playback only, and QV_VantrelCtrl:
+ * the first two fail with no code for any other play without a window and once such a play has stopped, while
+ * QV_Slow, QV_FrameForward, QV_Seek and QV_ChangeRange fail with QV_ERROR_WRONG_ORDER. A local file offers
+ * neither QV_Seek nor QV_ChangeRange, which fail with QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a
+ * playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek do nothing and return 0. */
 
 /* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
  * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
@@ -573,7 +578,7 @@ QV_API int QV_Slow(int session);
 /* Always fails, with no code: use QV_VantrelCtrl. */
 QV_API int QV_Fast(void);
 
-/* Shows the next picture and holds it, until QV_Resume. */
+/* Shows the next picture and holds it, until QV_Resume, which goes on at the normal speed. */
 QV_API int QV_FrameForward(int session);
 
 /* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
@@ -581,8 +586,8 @@ QV_API int QV_FrameForward(int session);
  * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
-/* Drops what the player holds, and moves a cloud replay to `startTime`. Any other play goes on as it was, and
- * the call returns 0: use QV_Seek there. Both times are optional, and `stopTime` is not used. Without a
+/* Drops what the player holds, and moves a cloud replay to `startTime`. A device's play goes on as it was,
+ * and the call returns 0: use QV_Seek there. Both times are optional, and `stopTime` is not used. Without a
  * `startTime` a cloud replay goes on too, and the call fails with cloud storage's answer. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
@@ -603,8 +608,10 @@ enum
  * is 1 for success and 2 for failure, with the reason in "Err". The play itself does not show the cached
  * files, and a recording of it yields no file.
  *
- * Fails with no code for any other play and for a range under 30 seconds. Returns 0, and does nothing, when
- * the recording's key is missing. */
+ * The times are optional: without `startTime` the range begins in 1970, and without `stopTime` it is too
+ * short. Fails with no code for any other play, for a range under 30 seconds and for a `recordType` other
+ * than the two above. Returns 0, and does nothing, when the recording's key is missing, whatever the session
+ * plays. */
 QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordType, const char* recordJson,
                                 const char* serverJson, const char* startTime, const char* stopTime);
 
