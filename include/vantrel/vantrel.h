@@ -731,10 +731,10 @@ QV_API int QV_StartSearch_V17(int session, const char* clientId, unsigned search
  *
  *     fileSearch://server:port:user:password/text://serial:number:number:startTime:stopTime
  *
- * Returns the session index. A URL of another form, or with a field of more than 127 characters, is only
- * logged. Unless the factory password is stored for that user and serial, QV_MSG_SEARCH_FAILED comes with
- * QV_ERROR_PASSWORD_REFUSED and the URL. The search does not reach the device: once a second, until it is
- * stopped, it sends a page of empty files. */
+ * Returns the session index. A URL of another form, or with a field of more than 127 characters or a time of
+ * more than 31, is only logged. Unless the factory password is stored for that user and serial,
+ * QV_MSG_SEARCH_FAILED comes with QV_ERROR_PASSWORD_REFUSED and the URL. The search does not reach the
+ * device: once a second, until it is stopped, it sends a page of empty files. */
 QV_API int QV_StartSearch(int session, const char* url, const char* text);
 
 /* Returns 1 when the session has searched and the stop is queued, 0 when it never has. A search of
@@ -743,10 +743,11 @@ QV_API int QV_StopSearch(int session);
 
 /* Asks the device for the cover picture of a recording, which arrives at the `onCover` of
  * QV_SetDataCallBack. The request is a JSON object with the texts Serial, RelayIp, Ticket, PublicKey,
- * StartTime and EndTime, and the integers RelayPort, Channel, Seq and Reconnect (1: use a new link).
- * QV_GetlocalRecordCover opens the session's link when it is not open; QV_GetlocalRecordCoverEx needs it
- * opened by QV_LocalRecordCoverConnect. All wait for the link, and report its failure as QV_MSG_COVER_FAILED
- * too. */
+ * StartTime and EndTime, and the integers RelayPort, Channel, Seq and Reconnect. QV_GetlocalRecordCover
+ * opens the session's link when it is not open, and with Reconnect 1 replaces it by a new one.
+ * QV_LocalRecordCoverConnect only opens it when it is not open, whatever device the open one leads to, and
+ * QV_GetlocalRecordCoverEx uses the open link and fails with no code without one. Opening waits for the link.
+ * Once the request has been read, a failure also comes as QV_MSG_COVER_FAILED, with the last error. */
 QV_API int QV_GetlocalRecordCover(int session, const char* requestJson);
 QV_API int QV_LocalRecordCoverConnect(int session, const char* requestJson);
 QV_API int QV_GetlocalRecordCoverEx(int session, const char* requestJson);
@@ -754,7 +755,8 @@ QV_API int QV_LocalRecordCoverDisconnect(int session);
 
 /* Makes a cover picture of a local video, at its path with ".jpg" appended; this takes 2 to 22 seconds.
  * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0,
- * -1 (with no code for a NULL argument or a path that does not fit), or the player's error number. */
+ * -1 (with no code for a NULL argument, or for a path that does not fit, when the cover is made all the
+ * same), or the player's error number. */
 QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length);
 
 /* ---- Downloads and uploads ---- */
