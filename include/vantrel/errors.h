@@ -38,9 +38,10 @@ enum
     QV_ERROR_DISK_SPACE = 33,
     /* A playback by file found no recording, or no next one. */
     QV_ERROR_NO_RECORDING = 39,
-    /* The converter of a cache file could not be allocated. */
+    /* The converter of a cache file could not be allocated. Not given at present: such a failure gives
+     * QV_ERROR_NO_RESOURCE. */
     QV_ERROR_CONVERTER_CREATE = 180,
-    /* The re-packager refused the stream header or the target file. */
+    /* There is no stream header to record from yet, or the re-packager refused it or the target file. */
     QV_ERROR_CONVERTER_START = 181,
     /* The recording could not be continued in the new file. */
     QV_ERROR_CONVERTER_SWITCH = 182,

@@ -1,5 +1,6 @@
 /* The types of the messages that Vantrel hands to the host's message handler. A message also carries a
- * session, an error (see errors.h) and a text, which is empty unless its type says otherwise. */
+ * session, an error (see errors.h) and a text. Where a type says what its text holds, it holds that; else the
+ * text is empty, or a short label for the log, such as "Play Stop" or "auth failed". */
 #ifndef VANTREL_MESSAGES_H
 #define VANTREL_MESSAGES_H
 
@@ -12,9 +13,9 @@ enum
     QV_MSG_PLAY_RECONNECTING = 1,
     /* That try has failed; another one may follow. */
     QV_MSG_PLAY_RECONNECT_FAILED = 2,
-    /* The stream runs. The text is the route's number, in decimal: 5 direct, 7 P2P, 8 the relay, 9 cloud
-     * storage, 10 a pre-connection, 11 reverse direct, 12 any other. It is empty when a cloud replay has been
-     * moved. */
+    /* The stream runs. The text is the route's number, in decimal: 5 direct in the LAN, 6 direct to the
+     * device's Internet address, 7 P2P, 8 the relay, 9 cloud storage, 10 a pre-connection, 11 reverse direct,
+     * 12 any other. It is empty when a cloud replay has been moved. */
     QV_MSG_PLAY_STARTED = 3,
     /* The play has stopped, and none of its data or display callbacks runs any more. */
     QV_MSG_PLAY_STOPPED = 4,
@@ -113,7 +114,8 @@ enum
     QV_MSG_TALK_STARTED = 16,
     /* The talk has stopped. */
     QV_MSG_TALK_STOPPED = 17,
-    /* The talk, or one step of its start, has failed. */
+    /* The talk, or one step of its start, has failed. Where the talk server or the audio failed, the text
+     * holds the statistics as JSON, as for QV_MSG_TALK_STARTED; else it is empty. */
     QV_MSG_TALK_FAILED = 18
 };
 

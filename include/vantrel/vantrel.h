@@ -878,6 +878,13 @@ QV_API int QV_getVoiceTalkVolume_V17(int talkId);
  * gives the _FAILED message alone, with QV_ERROR_JSON_PARSE; so does a Serial of more than 127 characters, a
  * DefenseActor of more than 3, or a Command, Action or DefenseType of more than 15.
  *
+ * The text of an answer names the command: the Serial, and then "-Channel-DefenseType" for an arming,
+ * "-Channel-Command-Action" for QV_PTZCtrl, "-Channel-Command-Index" for a preset and "-Channel-Command" for
+ * the display, as in "ABC123-1-LEFT-START". A failed arming has {"ErrorId": code, "SerialChannel": that name}
+ * instead, and a read of the lights its JSON object. The text is empty for a bad document, for
+ * QV_MSG_FORMAT_REFUSED, for a failure that the polling of a format finds, and for both answers of
+ * QV_SetSwitchEnable.
+ *
  * The commands run one at a time, in order. Either finish function drops those that have not begun. */
 
 /* DefenseType and DefenseActor (texts), DefenseStatus, Channel. QV_MSG_DEFENCE_DONE. */
