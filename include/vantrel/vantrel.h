@@ -708,7 +708,8 @@ QV_API int QV_SwitchFile(int session, const char* path);
  * some of the recording could not be written; it has stopped all the same. */
 QV_API int QV_StopSave(int session);
 
-/* The bytes in the current file: 0 once it is complete, and -1 for a session that does not exist. */
+/* The bytes in the current file: 0 once it is complete, and -1 for a session that does not exist. While a
+ * device's RTP stream plays and nothing is recorded, it is 40, the size of the stream header. */
 QV_API int QV_GetRecordFileSize(int session);
 
 /* ---- Finding recordings ---- */

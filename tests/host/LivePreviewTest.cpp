@@ -62,6 +62,7 @@ TEST_P(EveryRoute, PlaysReportsAndRecordsEveryFrameAcrossTwoFiles)
     EXPECT_TRUE(report[relay ? "VTDU_V17" : "DIRECT_LAN_V17"].isObject());
 
     host.FastForward(12);
+    EXPECT_EQ(QV_GetRecordFileSize(session), GetParam().rtp ? 40 : 0); // the header of the re-packed stream
     ASSERT_EQ(QV_StartSave(session, first.c_str(), GetParam().packType), 0);
     host.FastForward(30);
     ASSERT_EQ(QV_SwitchFile(session, second.c_str()), 0);
