@@ -763,8 +763,9 @@ QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* len
 /* ---- Downloads and uploads ---- */
 
 /* Downloads an "http://" or "https://" URL into a file. `auth` (Base64 of "user:password") and the request's
- * `body` are optional. Returns a download slot, below QV_MAX_DOWNLOADS, which QV_StopDownload must free, also
- * after the end; -1 with no code when none is free.
+ * `body` are optional: NULL leaves either out, while an empty text is sent as it is. Returns a download slot,
+ * below QV_MAX_DOWNLOADS, which QV_StopDownload must free, also after the end; -1 with no code when none is
+ * free.
  *
  * Sends QV_MSG_DOWNLOAD_STARTED with the URL, or QV_MSG_DOWNLOAD_FAILED: its error is the HTTP status for one
  * of 300 or more (no redirect is followed), 0 for an answer that announces no length, QV_ERROR_DISK_SPACE,
@@ -784,7 +785,8 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
  * A frame of an encrypted recording that cannot be decrypted (a damaged one) is left out, which costs the
  * file the pictures up to the next key frame, and the download goes on: QV_MSG_DOWNLOAD_ENDED tells of a file
  * that plays. QV_MSG_DOWNLOAD_FAILED with QV_ERROR_DECRYPT comes when the key decrypts none of it, and with
- * QV_ERROR_FILE_WRITE when the file cannot be written; a file named after its identifier is deleted then. */
+ * QV_ERROR_FILE_WRITE when the file cannot be written; a file named after its identifier is deleted then,
+ * except that of a picture that could not be decrypted, which stays, empty, under its "_tmp" name. */
 QV_API int QV_StartCloudDownload(const char* cloudServerJson, const char* cloudFileJson);
 
 /* Stops the download, without waiting for its server, and frees its slot. Sends QV_MSG_DOWNLOAD_ENDED without
@@ -919,7 +921,8 @@ QV_API int QV_SetSwitchEnable(const char* clientId, const char* parameterJson, c
  * every second: a failure arrives as QV_MSG_FORMAT_FAILED, while the end shows only in the progress. */
 QV_API int QV_FormatDisk_V17(const char* clientId, const char* parameterJson, const char* serverJson);
 
-/* The percentage that the device's last format has reached; -1, with no code, when it has had none. */
+/* The percentage that the device's last format has reached; -1, with no code, when it has had none. Before
+ * QV_InitLib, and once the finish has begun, it fails with QV_ERROR_NO_RESOURCE, as the commands do. */
 QV_API int QV_GetFormatProgress_V17(const char* serial);
 
 /* ---- Configuring older devices ---- */
@@ -937,13 +940,17 @@ QV_API int QV_FormatDisk(const char* url, int diskNumber, void* user);
 QV_API int QV_GetFormatProgress(const char* url, int diskNumber, void* user);
 
 /* One HTTP GET, PUT or DELETE of a device's configuration URL, which must not be empty. `auth` (Base64 of
- * "user:password") is optional. They wait, up to 5 seconds for each step, and return 0, -1, or an HTTP status
- * of 300 or more; a GET whose body does not arrive returns its status too, with QV_ERROR_RECEIVE. `length` is
- * the size of `out`, which gets what fits of the answer and a NUL, or the number of bytes in `body`.
+ * "user:password") is optional: NULL sends no credentials, an empty text empty ones. They wait, up to 5
+ * seconds for each step, and return 0, -1, or an HTTP status of 300 or more; a GET whose body does not arrive
+ * returns its status too, with QV_ERROR_RECEIVE. `length` is the size of `out`, which gets what fits of the
+ * answer and a NUL, or the number of bytes in `body`, which ends at its first NUL; a PUT of an empty body
+ * fails with QV_ERROR_BAD_ARGUMENT.
  *
- * For a "KestraConfig" URL the first two post a command instead, an empty one and `body`, and do not use
- * `auth`. They return 0 when the reply's <Status> is 200, else -1 with that status or QV_ERROR_XML_CONTENT.
- */
+ * For a "KestraConfig" URL, whose password is as for the functions above, the first two post a command
+ * instead, an empty one and `body`, and do not use `auth`. They return 0 when the reply's <Status> is 200,
+ * else -1: with that status, with QV_ERROR_XML_CONTENT for a reply without one, with
+ * QV_ERROR_PASSWORD_REFUSED for another password (and send nothing), with QV_ERROR_BAD_URL for a URL that
+ * lacks a field, or with the error of the request. */
 QV_API int QV_GetDevConfigInfo(const char* url, const char* auth, char* out, int length);
 QV_API int QV_SetDevConfigInfo(const char* url, const char* auth, const char* body, int length);
 QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
