@@ -830,13 +830,15 @@ enum
     QV_TALK_START_BUSY = -3
 };
 
-/* Sets who receives the audio of the talks that are started with this window id. Returns
- * QV_TALK_CALLBACK_BUSY, with no code, while a talk runs. */
+/* Sets who receives the audio of the talks that are started with this window id, in place of what an earlier
+ * call set for any window id. Returns QV_TALK_CALLBACK_BUSY, with no code, while a talk runs. */
 QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback, void* user);
 
-/* Starts a talk and returns its id, which is always 0; while one runs, QV_TALK_START_BUSY with
- * QV_ERROR_TALK_RUNNING. `windowId` is any number: it comes back as the session of QV_MSG_TALK_STARTED,
- * QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED. The descriptions differ from those of a play:
+/* Starts a talk and returns its id, which is always 0. From QV_MSG_TALK_STARTED until the talk stops, a start
+ * fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING; one made while another is still starting is
+ * accepted, and its talk replaces that one. `windowId` is any number: it comes back as the session of
+ * QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED. The descriptions differ from those of a
+ * play:
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
@@ -870,7 +872,8 @@ QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
 QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
 
 /* Set and return the volume of the device's voice, from 0 to 100. Without a talk of that id they fail with
- * no code; while its audio is not open they do nothing and return 0. */
+ * no code. While no talk runs, in any process that uses this copy of the library, they do nothing and return
+ * 0; while one runs, a talk whose audio is not open fails with no code. */
 QV_API int QV_setVoiceTalkVolume_V17(int talkId, int volume);
 QV_API int QV_getVoiceTalkVolume_V17(int talkId);
 
