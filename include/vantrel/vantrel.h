@@ -779,7 +779,8 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
  * encrypted picture does so for good. QV_ERROR_FILE_OPEN also answers such a name with a path separator, a
  * path of more than 259 characters, and a file that another cloud download is writing.
  *
- * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier.
+ * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier;
+ * a file that is there already gets QV_MSG_DOWNLOAD_ENDED alone.
  * A QV_MSG_DOWNLOAD_ENDED without a text says only that the download is closed, however it went.
  *
  * A frame of an encrypted recording that cannot be decrypted (a damaged one) is left out, which costs the
@@ -855,7 +856,7 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
 QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
                                  const char* serverJson);
 
-/* Stops the talk and frees its id; this can take half a second. Without a talk it fails with no code. */
+/* Stops the talk and frees its id; this takes half a second. Without a talk it fails with no code. */
 QV_API int QV_StopVoiceTalk_V17(int talkId);
 
 /* Frees the id of a talk that has failed or stopped by itself. Returns 0. */
