@@ -475,8 +475,11 @@ enum
     QV_URL_ROUTE_AUTO = 255
 };
 
-/* Plays a device of the older generation. `auth` is Base64 of "user:password". The times (for a playback)
- * and `serverInfo` (a document as for QV_SetSpecialInfo) are optional. With `serverInfo`, the URL is
+/* Plays a device of the older generation. `auth` is Base64 of "user:password", or of the password alone: only
+ * the password is used, and the device is asked as the default device user of config.xml ("admin" without
+ * one). The times (for a playback) and `serverInfo` (a document as for QV_SetSpecialInfo, whose servers of
+ * type "VTDU" are the relays) are optional, but with `serverInfo` a playback needs both times: without them
+ * it ends in QV_MSG_PLAY_EXCEPTION with QV_ERROR_BAD_ARGUMENT. With `serverInfo`, the URL is
  *
  *     scheme://publicIp:httpPort:lanIp:lanText:lanHttpPort:natType:serial:channel:streamType:relayNumber:
  *         trvServer:trvPort?rtspPort&user&serial
@@ -487,10 +490,12 @@ enum
  *
  * The password may be the default-password marker, which stands for the one stored under the URL's user and
  * serial. The relay and P2P routes take only the factory password (QV_ERROR_PASSWORD_REFUSED). A device that
- * answers at its LAN address is asked there, unless one of those two routes is forced.
+ * answers at its LAN address is asked there, unless one of those two routes is forced. A relay route without
+ * a relay server ends with QV_ERROR_NO_RELAY_ADDRESS.
  *
- * The library fetches no stream from these devices. After QV_MSG_PLAY_PROGRESS and QV_MSG_DEVICE_IN_LAN, the
- * play ends in QV_MSG_PLAY_EXCEPTION and a report: with QV_ERROR_UNSUPPORTED on the direct route, and with
+ * The library fetches no stream from these devices. After QV_MSG_PLAY_PROGRESS, and QV_MSG_DEVICE_IN_LAN when
+ * the device answers in the LAN or its password passes before the relay and P2P routes, the play ends in
+ * QV_MSG_PLAY_EXCEPTION and a report: with QV_ERROR_UNSUPPORTED on the direct route, and with
  * QV_ERROR_BAD_ARGUMENT on the relay, which P2P falls back to. */
 QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode, void* window,
                    const char* startTime, const char* stopTime, const char* serverInfo, unsigned forcedKind);
