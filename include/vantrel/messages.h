@@ -90,7 +90,8 @@ enum
     QV_MSG_UPLOAD_DONE = 62,
     /* The upload has failed, or was stopped. */
     QV_MSG_UPLOAD_FAILED = 63,
-    /* A play session's download is closed: by a stop, before each range, and by a free. */
+    /* A play session's download is closed: by QV_StopDownloadCloudFile_V17, before each range, and by a free.
+     * QV_Stop and QV_Stop_V17 close it without this message. */
     QV_MSG_DOWNLOAD_STOPPED = 108
 };
 

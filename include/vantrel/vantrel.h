@@ -380,8 +380,9 @@ enum
     QV_ROUTE_PRE_CONNECTION = 6
 };
 
-/* Plays a device's live or recorded stream. `clientId` is the session of the host's user with the cloud. The
- * times are optional for QV_PLAY_LIVE; any other play fails without them, with no code.
+/* Plays a device's live or recorded stream. `clientId` is the session of the host's user with the cloud. An
+ * empty `serverJson` gives QV_ERROR_BAD_ARGUMENT, as NULL does. The times are optional for QV_PLAY_LIVE; any
+ * other play fails without them, with no code.
  *
  * With a NULL window the stream goes to the data callback only: it is neither decoded nor recorded, and its
  * loss or end is not acted on. The host sees those in the callback.
@@ -393,9 +394,9 @@ enum
  * Then come QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED or QV_MSG_PLAY_EXCEPTION, and, except for a download, a
  * report for each route that was tried. A playback that is lost, or silent for 18 seconds, gives
  * QV_MSG_PLAY_EXCEPTION with QV_ERROR_HEAD_TIMEOUT or QV_ERROR_RECEIVE. Any other stream is then fetched
- * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay; QV_MSG_PLAY_EXCEPTION follows the
- * fourth. A playback ends with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY; a download's end shows
- * in the data callback only.
+ * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay, except that only the first try
+ * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. A playback ends with
+ * QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY; a download's end shows in the data callback only.
  *
  * A live play on the relay moves to P2P (QV_MSG_SWITCH_REPORT): with "P2PSwitch" onto a pre-connection, else
  * with "OldP2PSwitch" 1 onto a link of its own. With "FastStream" 1 it does so even under
@@ -514,7 +515,8 @@ QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServe
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
- * QV_MSG_PLAY_STOPPED follows, also when nothing played. */
+ * QV_MSG_PLAY_STOPPED follows, also when nothing played. They also end a download of
+ * QV_StartDownloadCloudFile_V17 and drop the ranges that wait, without a message of the download's own. */
 QV_API int QV_Stop(int session);
 QV_API int QV_Stop_V17(int session);
 
@@ -525,13 +527,16 @@ QV_API int QV_Stop_V17(int session);
  * the call returns 0; the restart then ends in QV_MSG_PLAY_EXCEPTION with QV_ERROR_BAD_URL, and a report. */
 QV_API int QV_ReStartPlay(int session);
 
-/* Writes the id that the reports of the current play carry into `out` (QV_OPERATION_ID_SIZE). Fails with no
- * code when there is none. */
+/* Writes the session's operation id into `out` (QV_OPERATION_ID_SIZE): from QV_Play_V17 or QV_PlayEx until
+ * the stop, the one that the play's reports carry; otherwise that of the session's last cloud replay, which
+ * stays after its stop. Fails with no code when there is neither. */
 QV_API int QV_GetPlayOperationId(int session, char* out);
 
 /* Punches a P2P link to the device ahead of any play and keeps it alive, so that plays of that device, in
  * any session, start on it or move to it. `p2pServerJson` is optional:
- * {"ServerInfo": [{"ip": text, "port": integer}, ...]}.
+ * {"ServerInfo": [{"ip": text, "port": integer}, ...]}. When given, what can be read of it replaces the
+ * device's list of P2P servers; a text that cannot be read is no failure, and leaves that list empty or cut
+ * short.
  *
  * It blocks for one series of up to five attempts, 2 seconds apart, which ends with
  * QV_MSG_PRECONNECTION_REPORT and 3 more seconds. It succeeds when the link stands then, and otherwise fails
