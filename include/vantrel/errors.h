@@ -234,7 +234,8 @@ enum
     QV_ERROR_BASE_CAS = 10000,
     /* The player, when it opens a stream. */
     QV_ERROR_BASE_PLAYER_OPEN = 10100,
-    /* The cloud access client, in a message about a talk over its channel. */
+    /* The cloud access client, in a message about a talk over its channel. Not given at present: every talk
+     * goes through the talk server. */
     QV_ERROR_BASE_CAS_TALK = 10200,
     /* The relay stream client. */
     QV_ERROR_BASE_RELAY = 20000,
