@@ -786,8 +786,9 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
 /* The same for a file in cloud storage, which is decrypted and written to its "FileName". Without one it goes
  * into "vantrel/Low" in the user's cache folder, under its "FileId" or else "CameraId_BeginTime_EndTime", and
  * is not fetched when it is there already. Such a name ends in "_tmp" until the file is complete; that of an
- * encrypted picture does so for good. QV_ERROR_FILE_OPEN also answers such a name with a path separator, a
- * path of more than 259 characters, and a file that another cloud download is writing.
+ * encrypted picture does so for good. QV_ERROR_FILE_OPEN also answers a path of more than 259 characters, a
+ * file that another cloud download is writing, and a name in the cache with a path separator;
+ * QV_ERROR_NO_DEVICE_KEY a file whose key is missing.
  *
  * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier;
  * a file that is there already gets QV_MSG_DOWNLOAD_ENDED alone.
