@@ -112,8 +112,9 @@
  *
  * Files
  * -----
- * An optional config.xml beside the library holds settings, each optional in turn. It is read once, when
- * first needed, which is the first QV_InitLib unless a function of the key store comes before it:
+ * An optional config.xml beside the library holds settings, each optional in turn. It is read once, by
+ * the first call that needs it: QV_InitLib, unless a call of the key store, of the sound settings or for an
+ * older device comes before it:
  *
  *     <ConfigInfo>
  *         <Local>china</Local>
@@ -200,8 +201,8 @@ typedef void (*EncTypeChangeFunc)(int session, void* user);
 /* Writes {"tokenArray": ["...", ...]} with about `count` one-use stream tokens into `out`
  * (QV_TOKEN_ANSWER_SIZE) and returns 0. Any other result is reported as QV_ERROR_BASE_TOKEN plus that result,
  * except that a play on the relay then fails with the relay's QV_ERROR_RELAY_TOKEN_EXPIRED, and only its
- * report holds that code. `clientSession` is the client id of the request that needs a token. Tokens are used
- * for up to five hours. The relay takes none of more than 255 characters. */
+ * report keeps the callback's code, as "GetTokenErr". `clientSession` is the client id of the request that
+ * needs a token. Tokens are used for up to five hours. The relay takes none of more than 255 characters. */
 typedef int (*GetTokenFunc)(const char* clientSession, int count, char* out, void* user);
 
 /* Writes one token for this device channel into `out` (QV_TK_TOKEN_SIZE) and returns 0. `businessType` is 4
@@ -559,11 +560,12 @@ QV_API int QV_StopPreConnection(int session);
  * stopped: an idle session counts as a live play, or as the kind that its last QV_Play or QV_PlayFile had,
  * and then fails as the stream or the player answers.
  *
- * A play without a window offers QV_Pause and QV_Resume, for a device's playback only, and QV_VantrelCtrl:
- * the first two fail with no code for any other play without a window and once such a play has stopped, while
- * QV_Slow, QV_FrameForward, QV_Seek and QV_ChangeRange fail with QV_ERROR_WRONG_ORDER. A local file offers
- * neither QV_Seek nor QV_ChangeRange, which fail with QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a
- * playback has arrived (QV_DATA_FINAL_END), QV_VantrelCtrl and QV_Seek do nothing and return 0. */
+ * A device's play without a window offers only QV_Pause and QV_Resume, for a playback, and QV_VantrelCtrl:
+ * the first two fail with no code for any other such play and once such a play has stopped, while QV_Slow,
+ * QV_FrameForward, QV_Seek and QV_ChangeRange fail with QV_ERROR_WRONG_ORDER. A cloud replay without a window
+ * offers them all, on its stream. A local file offers neither QV_Seek nor QV_ChangeRange, which fail with
+ * QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a playback has arrived (QV_DATA_FINAL_END),
+ * QV_VantrelCtrl and QV_Seek do nothing and return 0. */
 
 /* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
  * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
@@ -706,7 +708,8 @@ enum
 
 /* Records the running stream of a play with a window, decrypted, from its last key frame on. The recording
  * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
- * session records or reconnects, or when its play (or its last one) has no window, and with
+ * session records or reconnects, or when its play of a device or of cloud storage, or the last such play of
+ * an idle session, has no window (a cached playback aside: see QV_SetNextRecordInfo), and with
  * QV_ERROR_CONVERTER_START when there is no stream yet or the file cannot be created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
@@ -719,7 +722,7 @@ QV_API int QV_SwitchFile(int session, const char* path);
 QV_API int QV_StopSave(int session);
 
 /* The bytes in the current file: 0 once it is complete, and -1 for a session that does not exist. While a
- * device's RTP stream plays and nothing is recorded, it is 40, the size of the stream header. */
+ * device's RTP stream plays and no recording of it has begun, it is 40, the size of the stream header. */
 QV_API int QV_GetRecordFileSize(int session);
 
 /* ---- Finding recordings ---- */
@@ -743,7 +746,7 @@ QV_API int QV_StartSearch_V17(int session, const char* clientId, unsigned search
  *     fileSearch://server:port:user:password/text://serial:number:number:startTime:stopTime
  *
  * Returns the session index. A URL of another form, or with a field of more than 127 characters or a time of
- * more than 31, is only logged. Unless the factory password is stored for that user and serial,
+ * more than 31 characters, is only logged. Unless the factory password is stored for that user and serial,
  * QV_MSG_SEARCH_FAILED comes with QV_ERROR_PASSWORD_REFUSED and the URL. The search does not reach the
  * device: once a second, until it is stopped, it sends a page of empty files. */
 QV_API int QV_StartSearch(int session, const char* url, const char* text);
@@ -765,9 +768,9 @@ QV_API int QV_GetlocalRecordCoverEx(int session, const char* requestJson);
 QV_API int QV_LocalRecordCoverDisconnect(int session);
 
 /* Makes a cover picture of a local video, at its path with ".jpg" appended; this takes 2 to 22 seconds.
- * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0,
- * -1 (with no code for a NULL argument, or for a path that does not fit, when the cover is made all the
- * same), or the player's error number. */
+ * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0;
+ * -1 with no code for a NULL argument, or, once the cover has been tried, for a path that does not fit `out`;
+ * or the player's error number. */
 QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length);
 
 /* ---- Downloads and uploads ---- */
@@ -847,10 +850,10 @@ enum
 QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback, void* user);
 
 /* Starts a talk and returns its id, which is always 0. From QV_MSG_TALK_STARTED until the talk stops, a start
- * fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING; one made while another is still starting is
- * accepted, and its talk replaces that one. `windowId` is any number: it comes back as the session of
- * QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED. The descriptions differ from those of a
- * play:
+ * fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING, also in another process that uses this copy of the
+ * library; one made while another is still starting is accepted, and its talk replaces that one. `windowId`
+ * is any number: it comes back as the session of QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and
+ * QV_MSG_TALK_STOPPED. The descriptions differ from those of a play:
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
@@ -867,7 +870,8 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
 QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
                                  const char* serverJson);
 
-/* Stops the talk and frees its id; this takes half a second. Without a talk it fails with no code. */
+/* Stops the talk and frees its id; this takes half a second at least. Without a talk it fails with no
+ * code. */
 QV_API int QV_StopVoiceTalk_V17(int talkId);
 
 /* Frees the id of a talk that has failed or stopped by itself. Returns 0. */
@@ -884,8 +888,8 @@ QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
 QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
 
 /* Set and return the volume of the device's voice, from 0 to 100. Without a talk of that id they fail with
- * no code. While no talk runs, in any process that uses this copy of the library, they do nothing and return
- * 0; while one runs, a talk whose audio is not open fails with no code. */
+ * no code. While no process that uses this copy of the library has a talk running, they do nothing and
+ * return 0; while one has, a talk whose audio is not open fails with no code. */
 QV_API int QV_setVoiceTalkVolume_V17(int talkId, int volume);
 QV_API int QV_getVoiceTalkVolume_V17(int talkId);
 
