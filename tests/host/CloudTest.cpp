@@ -1,4 +1,5 @@
 #include "host/RecordedPlay.h"
+#include "support/Folders.h"
 #include "support/LogCapture.h"
 #include "support/Video.h"
 
@@ -92,6 +93,10 @@ TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
     Replay("{}", /*window=*/nullptr);
     host.Stream().Await(QV_DATA_STREAM, 5);
     EXPECT_EQ(ShownSecond(session), -1);
+    const std::string recording = MakeTempFolder() / "replay.mp4";
+    EXPECT_EQ(QV_StartSave(session, recording.c_str(), QV_PACK_MP4), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_UNSUPPORTED);
+    EXPECT_FALSE(std::filesystem::exists(recording));
 
     Replay(OffsetTo(7200), nullptr);
     EXPECT_EQ(host.Await(QV_MSG_CLOUD_SEEK_FAILED).error, QV_ERROR_BASE_CAS + int{CORVA_ERROR_NO_RECORDING});
