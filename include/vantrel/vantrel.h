@@ -656,7 +656,8 @@ QV_API int QV_GetPictureSize(int session, int* width, int* height);
 /* The milliseconds played so far: 0 without a player, and -1 for a session that does not exist. */
 QV_API int QV_GetPlayedTime(int session);
 
-/* The time of the picture on the screen: year, month, day, hour, minute, second. Fails without one. */
+/* The time of the picture on the screen: year, month, day, hour, minute, second. Fails with no code while
+ * there is none. */
 QV_API int QV_GetOSDTime(int session, int time[6]);
 
 enum
@@ -669,7 +670,9 @@ enum
  * code when that is not known. */
 QV_API int QV_GetSpecificTime(int session, int time[6], unsigned selector);
 
-/* Pictures per second, bytes in the last second, and bytes since the stream started. */
+/* Pictures per second, the bytes of the last second measured, and the bytes since the stream was last opened
+ * (a reconnect opens it again), its 40-byte header included. The bytes are measured as packets arrive, so a
+ * stream that has fallen silent keeps its last figures; after a stop they read 0, 0 and 40. */
 QV_API int QV_StreamInfo(int session, unsigned* frameRate, unsigned* byteRate, uint64_t* totalBytes);
 
 /* Writes the current picture as a JPEG file (QV_ERROR_FILE_OPEN, QV_ERROR_FILE_WRITE). */
