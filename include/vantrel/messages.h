@@ -1,6 +1,12 @@
 /* The types of the messages that Vantrel hands to the host's message handler. A message also carries a
- * session, an error (see errors.h) and a text. Where a type says what its text holds, it holds that; else the
- * text is empty, or a short label for the log, such as "Play Stop" or "auth failed". */
+ * session, an error and a text.
+ *
+ * The error means something only in a type that reports a failure, where it is a code of errors.h, and in a
+ * type that says what its error holds. Every other message carries 0 or the sending thread's last error as it
+ * stood, which can be the code of an earlier failure that has nothing to do with this one. Ignore it there.
+ *
+ * Where a type says what its text holds, it holds that; else the text is empty, or a short label for the log,
+ * such as "Play Stop" or "auth failed". */
 #ifndef VANTREL_MESSAGES_H
 #define VANTREL_MESSAGES_H
 
@@ -61,7 +67,8 @@ enum
     QV_MSG_RELAY_DEVICE_CLOSED = 202
 };
 
-/* Reports. The text is a JSON object, and the session is the session index. */
+/* Reports. The text is a JSON object, and the session is the session index. The error is 0, or the code of an
+ * attempt that failed. */
 enum
 {
     /* How an attempt to fetch a live stream went. */
@@ -98,7 +105,8 @@ enum
 /* Record searches. The session is the session index. */
 enum
 {
-    /* One page of a search by time. The text is an XML "FileList" document. */
+    /* One page of a search by time. The text is an XML "FileList" document. The error is 1 when the device
+     * flagged its answer behind the page as the last, else 0; "BeFinish" tells when the search is done. */
     QV_MSG_SEARCH_PAGE = 20,
     /* A search by time has failed. */
     QV_MSG_SEARCH_FAILED = 22,
@@ -113,7 +121,8 @@ enum
 {
     /* The talk runs. The text holds its statistics as JSON. */
     QV_MSG_TALK_STARTED = 16,
-    /* The talk has stopped. */
+    /* The talk has stopped. When the talk client ended it with a code, the error is QV_ERROR_BASE_TALK plus
+     * that code. */
     QV_MSG_TALK_STOPPED = 17,
     /* The talk, or one step of its start, has failed. Where the talk server or the audio failed, the text
      * holds the statistics as JSON, as for QV_MSG_TALK_STARTED; else it is empty. */

@@ -20,8 +20,10 @@
  * ------------------
  * A function returns 0 on success and -1 on failure, unless it says otherwise. It leaves the reason of a
  * failure in the calling thread's last error (QV_GetLastError), so read that only after a failure: a success
- * may leave an older code there or clear it, and a failure marked "no code" leaves it as it was. No function
- * throws; one that runs out of memory fails with QV_ERROR_NO_RESOURCE.
+ * may leave an older code there or clear it, and a failure marked "no code" leaves it as it was. From the end
+ * of QV_FiniLib to the next QV_InitLib no code is kept at all: a failure then leaves none, whatever its
+ * function says, and QV_GetLastError reads 0. No function throws; one that runs out of memory fails with
+ * QV_ERROR_NO_RESOURCE.
  *
  * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. An optional
  * text that is empty counts as absent. A JSON text is read up to the end of its first value, and what follows
@@ -256,7 +258,8 @@ QV_API int QV_FiniTRVSLib(void);
 
 /* ---- Settings and process-wide callbacks ---- */
 
-/* The calling thread's last error: a QV_ERROR_ value, 0 before the first and after QV_FiniLib. */
+/* The calling thread's last error: a QV_ERROR_ value; 0 before the thread's first code, and from the end of
+ * QV_FiniLib to the next QV_InitLib. */
 QV_API int QV_GetLastError(void);
 
 /* Sets the one message handler; NULL drops all further messages. Returns 0. */
@@ -326,8 +329,8 @@ QV_API int QV_GetSpecialInfo(void);
  * repeated until the key is full. Whatever is absent or of another type counts as 0, so that null, or an
  * object without "secret", sets a key of zeros. A text that is not JSON, or whose root or "secret" is neither
  * an object nor null, fails with QV_ERROR_XML_PARSE. The cloud access client keeps the key, so set it after
- * each QV_InitLib: before the start, or after the finish, the key is dropped, and the call returns 0 with
- * QV_ERROR_FUNCTION_MISSING as the last error. */
+ * each QV_InitLib: before the start, or after the finish, the key is dropped and the call returns 0. Before
+ * the first start it leaves QV_ERROR_FUNCTION_MISSING as the last error; after a finish it leaves no code. */
 QV_API int QV_SetP2PV3ConfigInfo(const char* configJson);
 
 /* Hands the cloud access client its limit on P2P links between NAT types 3 and 4; call it after each
@@ -670,9 +673,11 @@ enum
  * code when that is not known. */
 QV_API int QV_GetSpecificTime(int session, int time[6], unsigned selector);
 
-/* Pictures per second, the bytes of the last second measured, and the bytes since the stream was last opened
- * (a reconnect opens it again), its 40-byte header included. The bytes are measured as packets arrive, so a
- * stream that has fallen silent keeps its last figures; after a stop they read 0, 0 and 40. */
+/* Pictures per second, the bytes of the last second measured, and a total of bytes. The total is set to 40
+ * when the stream is opened (a reconnect opens it again), and each packet adds its length as it arrives, the
+ * 40-byte stream header among them: so it runs 40 ahead of the QV_DATA_HEADER and QV_DATA_STREAM bytes that
+ * the data callback has been given since. A stream that has fallen silent keeps its last figures. A play
+ * without a window measures nothing, and a stop clears the figures: both read 0, 0 and 40. */
 QV_API int QV_StreamInfo(int session, unsigned* frameRate, unsigned* byteRate, uint64_t* totalBytes);
 
 /* Writes the current picture as a JPEG file (QV_ERROR_FILE_OPEN, QV_ERROR_FILE_WRITE). */
@@ -944,7 +949,8 @@ QV_API int QV_SetSwitchEnable(const char* clientId, const char* parameterJson, c
 QV_API int QV_FormatDisk_V17(const char* clientId, const char* parameterJson, const char* serverJson);
 
 /* The percentage that the device's last format has reached; -1, with no code, when it has had none. Before
- * QV_InitLib, and once the finish has begun, it fails with QV_ERROR_NO_RESOURCE, as the commands do. */
+ * QV_InitLib, and once the finish has begun, it fails as the commands do: with QV_ERROR_NO_RESOURCE, but with
+ * no code once QV_FiniLib has returned. */
 QV_API int QV_GetFormatProgress_V17(const char* serial);
 
 /* ---- Configuring older devices ---- */

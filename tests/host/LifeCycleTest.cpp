@@ -67,6 +67,8 @@ TEST(LifeCycle, NothingRunsBeforeTheStartOrAfterTheFinishAndTheChecksWaitForTheS
         AskForBackgroundWork(camera);
         EXPECT_EQ(ThreadCount(), threads);
         EXPECT_EQ(camera.Count(Call::BasicInfo), 0);
+        EXPECT_EQ(QV_SetP2PV3ConfigInfo("null"), 0);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
 
         Host host;
         EXPECT_EQ(host.Await(QV_MSG_NAT_REPORT).session, 0);
@@ -76,6 +78,11 @@ TEST(LifeCycle, NothingRunsBeforeTheStartOrAfterTheFinishAndTheChecksWaitForTheS
         const int threadsAfterwards = ThreadCount();
         AskForBackgroundWork(camera);
         EXPECT_EQ(ThreadCount(), threadsAfterwards);
+
+        // From the finish to the next start no code is kept, not even that of a failure.
+        EXPECT_EQ(QV_SetP2PV3ConfigInfo(nullptr), -1);
+        EXPECT_EQ(QV_SetP2PV3ConfigInfo("null"), 0);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_NONE);
     });
 }
 

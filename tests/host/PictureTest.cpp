@@ -21,6 +21,16 @@ struct Picture : HostTest
             Eventually([&] { return QV_GetOSDTime(options.session.value_or(host.Session()), time) == 0; }));
     }
 
+    // What QV_StreamInfo reads: pictures per second, the bytes of the last second, and the total.
+    std::tuple<unsigned, unsigned, uint64_t> StreamFigures()
+    {
+        unsigned frameRate = 0;
+        unsigned byteRate = 0;
+        uint64_t total = 0;
+        EXPECT_EQ(QV_StreamInfo(host.Session(), &frameRate, &byteRate, &total), 0);
+        return {frameRate, byteRate, total};
+    }
+
     Json::Value SavedSound(const char* channel = "1") const
     {
         char text[256] = "{}";
@@ -119,18 +129,34 @@ TEST_F(Picture, TheRatesAreThoseOfTheStream)
 {
     Show();
     host.FastForward(75);
-    const size_t delivered = host.Stream().Bytes().size();
     host.Stream().AwaitMore(QV_DATA_STREAM, 2);
-
-    unsigned frameRate = 0;
-    unsigned byteRate = 0;
-    uint64_t total = 0;
-    ASSERT_TRUE(Eventually([&] {
-        return QV_StreamInfo(host.Session(), &frameRate, &byteRate, &total) == 0 && frameRate == 25;
-    }));
-    EXPECT_GE(total, delivered);
+    ASSERT_TRUE(Eventually([&] { return std::get<0>(StreamFigures()) == 25; }));
+    const auto [frameRate, byteRate, total] = StreamFigures();
     EXPECT_GT(byteRate, 0u);
     EXPECT_LT(byteRate, total);
+
+    // Once the stream rests, the total is 40 above what the data callback got, the header among it.
+    camera.Silence(Route::Relay);
+    uint64_t counted = 0;
+    size_t delivered = 0;
+    const bool rests = Eventually([&] {
+        counted = std::get<2>(StreamFigures());
+        delivered = 0;
+        for (const Packet& packet : host.Stream().All())
+            delivered += packet.bytes.size();
+        return counted == delivered + streamformat::kHeaderSize;
+    });
+    EXPECT_TRUE(rests) << counted << " bytes counted, " << delivered << " delivered";
+    EXPECT_EQ(host.Stream().Count(QV_DATA_HEADER), 1u);
+
+    const auto cleared = std::tuple(0u, 0u, uint64_t{streamformat::kHeaderSize});
+    host.StopAndAwait();
+    EXPECT_EQ(StreamFigures(), cleared);
+
+    // Without a window nothing is measured.
+    host.PlayAndAwait(camera);
+    host.Stream().AwaitMore(QV_DATA_STREAM, 10);
+    EXPECT_EQ(StreamFigures(), cleared);
 }
 
 TEST_F(Picture, TheSoundIsWithOneSessionAndRememberedForItsChannel)

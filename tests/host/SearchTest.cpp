@@ -45,13 +45,16 @@ struct Search : HostTest
         std::vector<cameras::Recording> found;
         for (bool finished = false; !finished;)
         {
+            const Message message = host.Await(QV_MSG_SEARCH_PAGE, session);
             pugi::xml_document page;
-            EXPECT_TRUE(page.load_string(host.Await(QV_MSG_SEARCH_PAGE, session).text.c_str()));
+            EXPECT_TRUE(page.load_string(message.text.c_str()));
             const pugi::xml_node list = page.child("FileList");
             for (const pugi::xml_node file : list.children("File"))
                 found.push_back({AsRequestTime(file.child_value("StartTime")),
                                  AsRequestTime(file.child_value("StopTime"))});
             finished = list.child("BeFinish").text().as_bool();
+            if (!finished)
+                EXPECT_EQ(message.error, 0) << "only the device's last answer is flagged";
         }
         return found;
     }
