@@ -13,7 +13,8 @@
 /* Plays. The session is the session index. */
 enum
 {
-    /* The play has failed or broken off; the host stops it. */
+    /* The play has failed or broken off; the host stops it. The one that follows the fourth try of a
+     * reconnect carries the error 0. */
     QV_MSG_PLAY_EXCEPTION = 0,
     /* The stream was lost, and a try to get it back starts. */
     QV_MSG_PLAY_RECONNECTING = 1,
@@ -46,7 +47,8 @@ enum
     QV_MSG_PLAY_PROGRESS = 90,
     /* The stream of a playback without a window could not be resumed. */
     QV_MSG_RESUME_FAILED = 98,
-    /* A request for a record cover, or its link, has failed. */
+    /* A request for a record cover, or its link, has failed. Where QV_GetlocalRecordCoverEx finds no link,
+     * the error is the calling thread's last error as it stood. */
     QV_MSG_COVER_FAILED = 200,
     /* The device did not answer a seek. */
     QV_MSG_SEEK_TIMEOUT = 203
@@ -91,11 +93,12 @@ enum
     QV_MSG_DOWNLOAD_STARTED = 13,
     /* The file is complete or was there already, or the download was stopped. */
     QV_MSG_DOWNLOAD_ENDED = 14,
-    /* The download has failed. */
+    /* The download has failed. The error is 0 where the answer to a URL announces no length, and where the
+     * stream of an encrypted recording in cloud storage breaks off. */
     QV_MSG_DOWNLOAD_FAILED = 15,
     /* The data is stored. The text is its file id. */
     QV_MSG_UPLOAD_DONE = 62,
-    /* The upload has failed, or was stopped. */
+    /* The upload has failed, or QV_FiniLib has stopped it, which gives the error 0. */
     QV_MSG_UPLOAD_FAILED = 63,
     /* A play session's download is closed: by QV_StopDownloadCloudFile_V17, before each range, and by a free.
      * QV_Stop and QV_Stop_V17 close it without this message. */

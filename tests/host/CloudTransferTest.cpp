@@ -268,6 +268,7 @@ TEST_F(CloudUpload, AFailureOfAnyStepOrTheLibrarysEndIsReported)
     const int slot = Start(std::string(10 << 20, 'x'));
     host.Finish();
     EXPECT_THAT(host.Types(slot), ElementsAre(QV_MSG_UPLOAD_FAILED));
+    EXPECT_EQ(host.Await(QV_MSG_UPLOAD_FAILED, slot).error, QV_ERROR_NONE);
 }
 
 TEST_F(CloudUpload, TheSlotsOfFinishedUploadsAreUsedAgain)

@@ -100,7 +100,7 @@ TEST_F(Reconnect, GivesUpAfterFourTriesOfWhichOnlyTheFirstIsDirect)
         EXPECT_EQ(QV_StartSave(host.Session(), "unused", QV_PACK_PS), -1);
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_UNSUPPORTED);
     }
-    host.AwaitJumping(100ms, QV_MSG_PLAY_EXCEPTION);
+    EXPECT_EQ(host.AwaitJumping(100ms, QV_MSG_PLAY_EXCEPTION).error, QV_ERROR_NONE);
     host.StopAndAwait();
 
     EXPECT_THAT(host.Received(QV_MSG_PLAY_RECONNECTING), SizeIs(4));

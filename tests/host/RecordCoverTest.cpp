@@ -77,6 +77,11 @@ TEST_F(RecordCover, AnAnswerThatDoesNotAddUpIsDropped)
 
 TEST_F(RecordCover, AFailureOfTheLinkIsReturnedAndReported)
 {
+    // Without a link there is no code, so the message carries what an earlier call left.
+    ASSERT_EQ(QV_SetP2PV3ConfigInfo("not json"), -1);
+    EXPECT_EQ(QV_GetlocalRecordCoverEx(session, Request().c_str()), -1);
+    EXPECT_EQ(host.Await(QV_MSG_COVER_FAILED).error, QV_ERROR_XML_PARSE);
+
     for (const cameras::Target refused : {cameras::Target(Route::Cover), cameras::Target(Call::CoverRequest)})
     {
         camera.FailNext(refused, CORVA_ERROR_OFFLINE);
