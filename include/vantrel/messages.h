@@ -5,8 +5,8 @@
  * type that says what its error holds. Every other message carries 0 or the sending thread's last error as it
  * stood, which can be the code of an earlier failure that has nothing to do with this one. Ignore it there.
  *
- * Where a type says what its text holds, it holds that; else the text is empty, or a short label for the log,
- * such as "Play Stop" or "auth failed". */
+ * Where a type, or the function of vantrel.h that it answers, says what its text holds, it holds that; else
+ * the text is empty, or a short label for the log, such as "Play Stop" or "auth failed". */
 #ifndef VANTREL_MESSAGES_H
 #define VANTREL_MESSAGES_H
 
@@ -14,7 +14,8 @@
 enum
 {
     /* The play has failed or broken off; the host stops it. The one that follows the fourth try of a
-     * reconnect carries the error 0. */
+     * reconnect carries the error 0. With QV_ERROR_CAS_960 it can also come from the stream of a cache
+     * download (see QV_SetNextRecordInfo), and then its session is -1. */
     QV_MSG_PLAY_EXCEPTION = 0,
     /* The stream was lost, and a try to get it back starts. */
     QV_MSG_PLAY_RECONNECTING = 1,
@@ -54,7 +55,8 @@ enum
     QV_MSG_SEEK_TIMEOUT = 203
 };
 
-/* Notices of a play's transport. The session is the session index. */
+/* Notices of a play's transport. The session is the session index, or -1 for the stream of a cache download
+ * (see QV_SetNextRecordInfo). */
 enum
 {
     /* The cloud access client's message 10030, with its error id. */
@@ -119,7 +121,8 @@ enum
     QV_MSG_MONTH_SEARCH_FAILED = 45
 };
 
-/* Voice talk. The session is the window id that was given to QV_StartVoiceTalk_V17. */
+/* Voice talk. The session is the window id that was given to QV_StartVoiceTalk_V17, or, where a second start
+ * overtakes the first, the second one's. */
 enum
 {
     /* The talk runs. The text holds its statistics as JSON. */

@@ -328,4 +328,15 @@ TEST_F(DirectRecordCache, FallsBackToTheRelayAndGivesUpAfterThreeAttempts)
               QV_ERROR_BASE_CAS + static_cast<int>(CORVA_ERROR_OFFLINE));
     EXPECT_EQ(camera.Count(Route::Cloud), 3);
 }
+
+TEST_F(DirectRecordCache, TheNoticesOfItsStreamNameNoSession)
+{
+    camera.SilenceNext(Route::Direct, TestCamera::After::Header);
+    Ask(QV_RECORD_ON_DEVICE, 0, 60);
+    ASSERT_TRUE(camera.AwaitLinks(Route::Direct, 1));
+    camera.Notify(Route::Direct, 10020, 7);
+    camera.Notify(Route::Direct, CORVA_MSG_STREAM_ERROR, 960);
+    EXPECT_EQ(host.Await(QV_MSG_CAS_NOTICE_10020).session, -1);
+    EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION).session, -1);
+}
 } // namespace

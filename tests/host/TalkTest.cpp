@@ -14,6 +14,7 @@
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::IsEmpty;
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,12 +68,12 @@ protected:
     }
     ~Talk() override { host.Finish(); }
 
-    int Start(std::string_view device = "{}", std::string_view server = "{}")
+    int Start(std::string_view device = "{}", std::string_view server = "{}", int window = kWindow)
     {
         Json::Value talkServer = JsonOf(server);
         talkServer["ttsIP"] = "192.0.2.9";
         talkServer["ttsPort"] = 9664;
-        return QV_StartVoiceTalk_V17(kWindow, clientId.c_str(), DeviceJson(camera, device).c_str(),
+        return QV_StartVoiceTalk_V17(window, clientId.c_str(), DeviceJson(camera, device).c_str(),
                                      ServerJson(talkServer.toStyledString()).c_str());
     }
 
@@ -300,12 +301,13 @@ TEST_F(Talk, ASecondStartThatOvertakesTheFirstLeavesOneTalk)
 {
     WPX_Event bothAccepted;
     camera.OnRequest(Route::Talk, [&] { bothAccepted.Wait(); });
-    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(Start("{}", "{}", kWindow + 1), 0);
     EXPECT_EQ(Start(), 0);
     bothAccepted.Set();
-    host.Await(QV_MSG_TALK_STARTED);
-    host.Await(QV_MSG_TALK_STARTED);
+    host.Await(QV_MSG_TALK_STARTED, kWindow);
+    host.Await(QV_MSG_TALK_STARTED, kWindow);
     EXPECT_EQ(camera.Links(Route::Talk), 1);
+    EXPECT_THAT(host.Types(kWindow + 1), IsEmpty());
 }
 
 TEST_F(Talk, CanBeFreedAtAnyMoment)
