@@ -861,7 +861,7 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  * fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING, also in another process that uses this copy of the
  * library; one made while another is still starting is accepted, and its talk replaces that one. `windowId`
  * is any number: it comes back as the session of QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and
- * QV_MSG_TALK_STOPPED. The descriptions differ from those of a play:
+ * QV_MSG_TALK_STOPPED, also of the talk that it replaces. The descriptions differ from those of a play:
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
