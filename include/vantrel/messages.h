@@ -1,9 +1,10 @@
 /* The types of the messages that Vantrel hands to the host's message handler. A message also carries a
  * session, an error and a text.
  *
- * The error means something only in a type that reports a failure, where it is a code of errors.h, and in a
- * type that says what its error holds. Every other message carries 0 or the sending thread's last error as it
- * stood, which can be the code of an earlier failure that has nothing to do with this one. Ignore it there.
+ * The error means something only in a type that reports a failure, where it is a code of errors.h unless the
+ * type says otherwise, and in a type that says what its error holds. Every other message carries 0 or the
+ * sending thread's last error as it stood, which can be the code of an earlier failure that has nothing to do
+ * with this one. Ignore it there.
  *
  * Where a type, or the function of vantrel.h that it answers, says what its text holds, it holds that; else
  * the text is empty, or a short label for the log, such as "Play Stop" or "auth failed". */
