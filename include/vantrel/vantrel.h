@@ -25,9 +25,10 @@
  * function says, and QV_GetLastError reads 0. No function throws; one that runs out of memory fails with
  * QV_ERROR_NO_RESOURCE.
  *
- * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. An optional
- * text that is empty counts as absent. A JSON text is read up to the end of its first value, and what follows
- * that value is ignored; a text in which no value can be read gives QV_ERROR_JSON_PARSE.
+ * A pointer is required unless it is called optional; NULL then gives QV_ERROR_BAD_ARGUMENT. User pointers
+ * and windows are always optional. An optional text that is empty counts as absent. A JSON text is read up to
+ * the end of its first value, and what follows that value is ignored; a text in which no value can be read
+ * gives QV_ERROR_JSON_PARSE.
  *
  * A function that takes a session fails with QV_ERROR_BAD_ARGUMENT for an index outside
  * 0..QV_MAX_SESSIONS-1, and with no code for an index that is not allocated.
@@ -290,10 +291,11 @@ enum
  * other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
-/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or
- * not that works. The cache is "cache_1.mp4" and so on, in MPEG-PS and not encrypted, and their index
- * "Index00.bin". Each process starts it anew, over the old files. Once it holds 1 GiB, or less than that is
- * free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is reported when there is none. */
+/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0, with no
+ * code, whether or not that works, also for NULL. The cache is "cache_1.mp4" and so on, in MPEG-PS and not
+ * encrypted, and their index "Index00.bin". Each process starts it anew, over the old files. Once it holds
+ * 1 GiB, or less than that is free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is
+ * reported when there is none. */
 QV_API int QV_SetUserCacheDir(const char* folder);
 
 /* Has no effect, and returns 0 whatever the session; an index outside 0..QV_MAX_SESSIONS-1 still leaves
@@ -596,9 +598,10 @@ QV_API int QV_Fast(void);
 /* Shows the next picture and holds it, until QV_Resume, which goes on at the normal speed. */
 QV_API int QV_FrameForward(int session);
 
-/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
- * with "SupportSeek2Playback" answers with QV_DATA_SEEK_END, and the data callback gets nothing until then;
- * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. */
+/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered; where a play
+ * offers it, a NULL time fails with no code. A device with "SupportSeek2Playback" answers with
+ * QV_DATA_SEEK_END, and the data callback gets nothing until then; QV_MSG_SEEK_TIMEOUT comes after 5 to 10
+ * seconds without that answer. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
 /* Drops what the player holds, and moves a cloud replay to `startTime`. A device's play goes on as it was,
@@ -701,8 +704,9 @@ QV_API unsigned short QV_GetVolume(int session);
  *
  *     {"DevChannel":"1","DevSerial":"...","OpenSound":"true","UseName":"...","Volume":"50"}
  *
- * Returns the length of the text; 0 when nothing is known or an argument is missing; `length` when the text
- * and its NUL do not fit, and then the cut text has no NUL. */
+ * The text ends in a line feed, which its length counts. Returns that length; 0, with no code, when nothing
+ * is known or an argument is missing (NULL, or a `length` below 1); `length` when the text and its NUL do not
+ * fit, and then the cut text has no NUL. */
 QV_API int QV_GetLocalSoundConfig(const char* serial, const char* channel, const char* user, char* out,
                                   int length);
 
@@ -799,7 +803,7 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
  * is not fetched when it is there already. Such a name ends in "_tmp" until the file is complete; that of an
  * encrypted picture does so for good. QV_ERROR_FILE_OPEN also answers a path of more than 259 characters, a
  * file that another cloud download is writing, and a name in the cache with a path separator;
- * QV_ERROR_NO_DEVICE_KEY a file whose key is missing.
+ * QV_ERROR_NO_DEVICE_KEY a file whose key is missing. An empty description gives QV_ERROR_BAD_ARGUMENT.
  *
  * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier;
  * a file that is there already gets QV_MSG_DOWNLOAD_ENDED alone.
@@ -825,7 +829,8 @@ QV_API int QV_GetDownloadStatus(int slot, int* ended, int* progress);
  * Sends QV_MSG_DOWNLOAD_STARTED and then QV_MSG_DOWNLOAD_ENDED for each end mark, or after three tries
  * QV_MSG_DOWNLOAD_FAILED, all without a text. A request closes the running download, sends
  * QV_MSG_DOWNLOAD_STOPPED and starts the oldest range that waits, so make the next one only after that
- * message. With an "Offset" it moves the running download instead. Returns 0 or -1, or one of these. */
+ * message. With an "Offset" it moves the running download instead. Returns 0 or -1, or one of these;
+ * QV_DOWNLOAD_NO_KEY leaves no code. */
 enum
 {
     QV_DOWNLOAD_BAD_SERVER = -3,
@@ -890,8 +895,8 @@ QV_API int QV_FreeVoiceSession_V17(int talkId);
  *     {"CaptureList":[{"CaptureName":"...","Serial":0}],"Num":1}
  *     {"Num":1,"PlayList":[{"PlayName":"...","Serial":0}]}
  *
- * `length` is the size of `buffer`, at least 1. A list that does not fit is cut, and the result is still 0.
- */
+ * Each list ends in a line feed. `length` is the size of `buffer`, at least 1. A list that does not fit is
+ * cut, and the result is still 0. */
 QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
 QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
 
@@ -1042,7 +1047,8 @@ QV_API int QV_CheckIsInLanv17(const char* clientId, const char* serial, const ch
  * the library runs. */
 QV_API int QV_CheckDeviceDirect(const char* clientId, const char* deviceJson, const char* serverJson);
 
-/* Registers devices for those background checks, so that their first play already knows the answer:
+/* Registers devices for those background checks, so that their first play already knows the answer, which no
+ * message tells:
  *
  *     {"deviceInfoArray": [{"DevSerial", "ClientSession", "CasIp", "LocalIP", "NatIp" (texts),
  *                           "CASPort", "LocalCmdPort", "NatCmdPort", "NatType" (integers)}, ...]}

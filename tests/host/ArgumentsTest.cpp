@@ -2,6 +2,7 @@
 #include "host/Host.h"
 #include "support/Folders.h"
 #include "support/Process.h"
+#include "support/Waiting.h"
 
 #include <regex>
 #include <set>
@@ -165,6 +166,8 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_JPEGCaptureExFree(nullptr), -1, kUntouched),
     CASE(QV_GetLocalSoundConfig(nullptr, nullptr, nullptr, nullptr, 0), 0, kUntouched),
     CASE(QV_GetLocalSoundConfig("serial", "1", "user", g_buffer, 0), 0, kUntouched),
+    CASE(QV_GetLocalSoundConfig(nullptr, "1", "user", g_buffer, sizeof g_buffer), 0, kUntouched),
+    CASE(QV_GetLocalSoundConfig("serial", "1", "user", g_buffer, sizeof g_buffer), 0, kUntouched),
     CASE(QV_StartSave(s, nullptr, QV_PACK_PS), -1, kBad),
     CASE(QV_SwitchFile(s, nullptr), -1, QV_ERROR_WRONG_ORDER),
 
@@ -185,6 +188,7 @@ const std::vector<Case> kArgumentCases = {
     CASE(QV_StartDownload(nullptr, nullptr, "file", nullptr), -1, kBad),
     CASE(QV_StartDownload("url", nullptr, nullptr, nullptr), -1, kBad),
     CASE(QV_StartCloudDownload(nullptr, nullptr), -1, kBad),
+    CASE(QV_StartCloudDownload("", "{}"), -1, kBad),
     CASE(QV_StopDownload(-1), -1, kUntouched),
     CASE(QV_StopDownload(kEmptySlot), -1, kUntouched),
     CASE(QV_StopDownload(QV_MAX_DOWNLOADS), -1, kUntouched),
@@ -257,6 +261,15 @@ void Check(const Case& each, int session, double result, int error)
     EXPECT_EQ(QV_GetLastError(), error);
 }
 
+// How often the callbacks of a session ran with a NULL user pointer: data, display, draw.
+std::atomic<int> g_runsWithoutUser[3];
+
+void RunWithoutUser(int callback, void* user)
+{
+    if (!user)
+        ++g_runsWithoutUser[callback];
+}
+
 std::set<std::string> NamesIn(const std::string& text)
 {
     const std::regex name(R"(\bQV_\w+)");
@@ -280,6 +293,29 @@ TEST(Arguments, WhatIsMissingOrUnreadableIsRefused)
     Host host;
     for (const Case& each : kArgumentCases)
         Check(each, host.Session(), each.result, each.error);
+}
+
+TEST(Arguments, AUserPointerMayBeNull)
+{
+    cameras::TestServers servers;
+    const cameras::TestCamera camera;
+    Host host;
+    const int s = host.Session();
+    ASSERT_EQ(QV_SetDataCallBack(
+                  s, [](int, void* user, int, const unsigned char*, unsigned) { RunWithoutUser(0, user); },
+                  nullptr, nullptr),
+              0);
+    ASSERT_EQ(QV_SetDisplayCallBack(
+                  s,
+                  [](int, const char*, int, int, int, int64_t, int, void* user) { RunWithoutUser(1, user); },
+                  nullptr),
+              0);
+    ASSERT_EQ(QV_RigisterDrawFun(
+                  s, [](int, void*, void* user) { RunWithoutUser(2, user); }, nullptr),
+              0);
+    host.PlayAndAwait(camera, {.window = kOffScreenWindow});
+    EXPECT_TRUE(Eventually(
+        [] { return g_runsWithoutUser[0] > 0 && g_runsWithoutUser[1] > 0 && g_runsWithoutUser[2] > 0; }));
 }
 
 TEST(Arguments, TheCasesCoverAllThatIsExported)

@@ -62,6 +62,9 @@ TEST_F(Cloud, AnEncryptedFileIsReplayedSteeredAndEnds)
     EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_CAS + int{CORVA_ERROR_PARAMETER});
     ASSERT_EQ(QV_ChangeRange(session, At(1200).c_str(), nullptr), 0);
     ASSERT_TRUE(Reaches(session, 1200));
+    const int error = QV_GetLastError();
+    EXPECT_EQ(QV_Seek(session, nullptr, nullptr), -1);
+    EXPECT_EQ(QV_GetLastError(), error);
     ASSERT_EQ(QV_Seek(session, At(3599).c_str(), kHour.stop.c_str()), 0);
     host.AwaitJumping(10ms, QV_MSG_PLAYBACK_ENDED);
     host.Await(QV_MSG_PLAY_STOPPED);

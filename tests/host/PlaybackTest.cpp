@@ -54,6 +54,9 @@ TEST_F(Playback, IsSteeredOnEachRoute)
         EXPECT_EQ(QV_RefreshPlay(session), 0);
         EXPECT_EQ(Seek(600), 0);
         EXPECT_TRUE(Reaches(session, 600));
+        const int error = QV_GetLastError();
+        EXPECT_EQ(QV_Seek(session, nullptr, At(900).c_str()), -1);
+        EXPECT_EQ(QV_GetLastError(), error);
 
         const int pauses = route == Route::Relay ? 0 : 1; // the relay is never asked to
         EXPECT_EQ(device.Count(Call::Pause), pauses);

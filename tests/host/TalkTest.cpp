@@ -163,7 +163,9 @@ TEST_F(Talk, ListsTheDevicesIntoABufferOfAnySize)
     ASSERT_EQ(QV_GetVoiceTalkCapture_V17(list, sizeof(list)), 0);
     EXPECT_THAT(list, HasSubstr(R"({"CaptureList":[{"CaptureName":"null","Serial":0},)"));
     EXPECT_THAT(list, HasSubstr(R"("microphone")"));
+    EXPECT_THAT(list, EndsWith("}\n"));
     ASSERT_EQ(QV_GetVoiceTalkPlay_V17(list, sizeof(list)), 0);
+    EXPECT_THAT(list, EndsWith("}\n"));
     EXPECT_EQ(JsonOf(list)["Num"].asUInt(), JsonOf(list)["PlayList"].size());
     ASSERT_EQ(QV_GetVoiceTalkPlay_V17(list, 4), 0);
     EXPECT_STREQ(list, "{\"N");
