@@ -291,11 +291,11 @@ enum
  * other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
-/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0, with no
- * code, whether or not that works, also for NULL. The cache is "cache_1.mp4" and so on, in MPEG-PS and not
- * encrypted, and their index "Index00.bin". Each process starts it anew, over the old files. Once it holds
- * 1 GiB, or less than that is free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is
- * reported when there is none. */
+/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or
+ * not that works, also for NULL. The cache is "cache_1.mp4" and so on, in MPEG-PS and not encrypted, and
+ * their index "Index00.bin". Each process starts it anew, over the old files. Once it holds 1 GiB, or less
+ * than that is free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is reported when there is
+ * none. */
 QV_API int QV_SetUserCacheDir(const char* folder);
 
 /* Has no effect, and returns 0 whatever the session; an index outside 0..QV_MAX_SESSIONS-1 still leaves
@@ -781,8 +781,8 @@ QV_API int QV_LocalRecordCoverDisconnect(int session);
 
 /* Makes a cover picture of a local video, at its path with ".jpg" appended; this takes 2 to 22 seconds.
  * `*length` is the size of `out`, which receives the cover's path, and becomes that path's length. Returns 0;
- * -1 with no code for a NULL argument, or, once the cover has been tried, for a path that does not fit `out`;
- * or the player's error number. */
+ * -1 with no code for a NULL argument, or, once the cover has been tried, for a path that does not fit `out`
+ * (a try that failed leaves its error added to QV_ERROR_BASE_PLAYER); or the player's error number. */
 QV_API int QV_GetCorverFormLocalVideo(const char* videoPath, char* out, int* length);
 
 /* ---- Downloads and uploads ---- */

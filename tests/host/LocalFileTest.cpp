@@ -129,6 +129,7 @@ TEST_F(LocalFile, AFileThatDoesNotOpenLeavesNoPlayerAndNoCover)
     char cover[8] = "stale";
     int length = 0;
     EXPECT_EQ(QV_GetCorverFormLocalVideo(path.c_str(), cover, &length), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_PLAYER + int{RNDX_ERROR_OPEN_FILE});
     EXPECT_STREQ(cover, "stale");
     length = sizeof(cover);
     EXPECT_EQ(QV_GetCorverFormLocalVideo(path.c_str(), cover, &length), RNDX_ERROR_OPEN_FILE);
