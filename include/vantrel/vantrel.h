@@ -190,8 +190,9 @@ typedef void (*DataCallBackFunc)(int session, void* user, int dataType, const un
                                  unsigned length);
 
 /* Tells that a play has displayed its first picture, at the millisecond tick `stamp`. It runs once
- * per play, and once more after each reconnect. It carries no picture: `buffer` is NULL, and `size`, `width`,
- * `height` and `type` are 0. */
+ * per play, and once more after each reconnect; not for a device's play or a cloud replay without a window,
+ * nor for a QV_PLAY_CACHED_PLAYBACK, which draw no pictures. It carries no picture: `buffer` is NULL, and
+ * `size`, `width`, `height` and `type` are 0. */
 typedef void (*DisplayFunc)(int session, const char* buffer, int size, int width, int height, int64_t stamp,
                             int type, void* user);
 

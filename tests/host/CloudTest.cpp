@@ -93,6 +93,13 @@ TEST_F(Cloud, AReplayReportsWhyItDoesNotStart)
 
 TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
 {
+    std::atomic<int> displays = 0;
+    QV_SetDisplayCallBack(
+        session,
+        [](int, const char*, int, int, int, int64_t, int, void* count) {
+            ++*static_cast<std::atomic<int>*>(count);
+        },
+        &displays);
     Replay("{}", /*window=*/nullptr);
     host.Stream().Await(QV_DATA_STREAM, 5);
     EXPECT_EQ(ShownSecond(session), -1);
@@ -108,6 +115,8 @@ TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
     const auto start = WPX_Clock::now();
     host.StopAndAwait();
     EXPECT_LT(WPX_Clock::now() - start, 1900ms);
+    EXPECT_EQ(displays, 0);
+    QV_SetDisplayCallBack(session, nullptr, nullptr);
 }
 
 TEST_F(Cloud, ARangeIsDownloadedWholeIntoTheDataCallback)
