@@ -230,8 +230,9 @@ enum
     QV_TALK_DATA_HEADER = 10   /* {"AudioType": n, "Sources": 6 or 7}, before the first of each direction */
 };
 
-/* Receives the audio of a talk, on the capture thread and on the talk client's thread. It must not stop or
- * free the talk. */
+/* Receives the audio of a talk, on the capture thread and on the talk client's thread. From there
+ * QV_StopVoiceTalk_V17 stops the talk but keeps its id, and QV_FreeVoiceSession_V17 does nothing: free the id
+ * from another thread. */
 typedef void (*VoiceTalkDataCallBack)(int windowId, void* user, int dataType, const unsigned char* data,
                                       unsigned length);
 

@@ -323,15 +323,24 @@ TEST_F(Talk, CanBeFreedAtAnyMoment)
     }
 }
 
-TEST_F(Talk, AStopFromItsOwnCallbackDoesNotWaitForItself)
+TEST_F(Talk, AStopFromItsOwnCallbackDoesNotWaitForItselfAndKeepsTheId)
 {
     std::atomic<bool> asked = false;
+    std::atomic<bool> answered = false;
     audio.OnPacket([&](const Packet&) {
-        if (!asked.exchange(true))
-            QV_StopVoiceTalk_V17(0);
+        if (asked.exchange(true))
+            return;
+        EXPECT_EQ(QV_StopVoiceTalk_V17(0), 0);
+        EXPECT_EQ(QV_FreeVoiceSession_V17(0), 0);
+        answered = true;
     });
     Start();
     host.Await(QV_MSG_TALK_STOPPED);
+    ASSERT_TRUE(Eventually([&] { return answered.load(); }));
+    EXPECT_EQ(QV_getVoiceTalkVolume_V17(0), 0) << "the id was freed";
+    Quickly(&QV_FreeVoiceSession_V17);
+    host.Await(QV_MSG_TALK_STOPPED);
+    EXPECT_EQ(QV_getVoiceTalkVolume_V17(0), -1);
     host.Finish();
 }
 
