@@ -992,7 +992,9 @@ QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
 
 /* ---- Stored keys and passwords ---- */
 /* The key store keeps the secrets of each account apart, encrypted, in a file that only this machine can
- * read. A secret has at most QV_SECRET_SIZE-1 characters. The store sets no last error. */
+ * read. A secret has at most QV_SECRET_SIZE-1 characters. The store sets no last error, except
+ * QV_ERROR_NO_RESOURCE for a NULL text of QV_ProcDevCurrentKey_V17, and QV_ERROR_FUNCTION_MISSING when it
+ * reads or writes its file while the machine-signature library is not loaded. */
 
 enum
 {

@@ -62,12 +62,18 @@ void AskForBackgroundWork(const cameras::TestCamera& camera)
 TEST(LifeCycle, NothingRunsBeforeTheStartOrAfterTheFinishAndTheChecksWaitForTheStart)
 {
     InFreshProcess([] {
+        setenv("USERPROFILE", MakeTempFolder().c_str(), 1); // so that the key store has no folder to save in
         const cameras::TestCamera camera;
         const int threads = ThreadCount();
         AskForBackgroundWork(camera);
         EXPECT_EQ(ThreadCount(), threads);
         EXPECT_EQ(camera.Count(Call::BasicInfo), 0);
         EXPECT_EQ(QV_SetP2PV3ConfigInfo("null"), 0);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
+
+        // The machine-signature library is not loaded yet, which a change of the key store reports.
+        QV_Stop(QV_MAX_SESSIONS);
+        EXPECT_EQ(QV_HandleUserInfo(kUserName, true, QV_USER_INFO_SET), -2);
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
 
         Host host;
