@@ -78,7 +78,8 @@
  * Texts
  * -----
  * Texts are NUL-terminated and in the system's code page. A time is local time, written as
- * "20240131T235959Z"; the "Z" is a fixed character. A window is the platform's native window handle.
+ * "20240131T235959Z"; the "Z" is a fixed character. A record-cover request's times are passed on as they
+ * are, in the device's own form. A window is the platform's native window handle.
  *
  * The device description (deviceJson)
  * -----------------------------------
