@@ -84,7 +84,8 @@
  * The device description (deviceJson)
  * -----------------------------------
  * A JSON object. Keys are case-sensitive, unknown ones are ignored, and a value of another type counts as
- * absent. An absent number is 0 and an absent text empty, unless a default is given.
+ * absent, except where a key below, QV_CheckDeviceDirect, QV_StartVoiceTalk_V17 or the device commands say
+ * otherwise. An absent number is 0 and an absent text empty, unless a default is given.
  *   texts     Serial; SuperSerial (the recorder that carries the channel); ChannelSerial (the channel's own
  *             device); StrChannelNo; InnerIP, InternetIP; UserName (the host's account); PermanentKey and
  *             PermanentKeyMd5 (see QV_ProcDevCurrentKey_V17); Token; SupportECDH (a comma-separated list);
@@ -94,7 +95,8 @@
  *             ClientType; P2PSwitch, OldP2PSwitch, RetryNewP2P, P2PVer (2), P2PKeyVer, SupportNat34;
  *             useProxyVTDU, noEncryptViaProxy; VtduTimeLimit (seconds on the relay); FastStream;
  *             SupportSeek2Playback; StreamAuthType (1 or 2: ask the authentication callback);
- *             CloseKeyAuth (not 0: use the key unchecked; a text here is an error)
+ *             CloseKeyAuth (not 0: use the key unchecked; a text, an array, an object or a number beyond 32
+ *             bits here is an error)
  *   booleans  IsEncrypt (true), V3Playback, DirectPlayback_EndFlag
  * streamBizUrl goes into the relay's options; when those exceed 128 characters, a play on the relay fails.
  *
@@ -104,8 +106,9 @@
  *             userid; PublicKey
  *   integers  vtmPort, casPort, stunPort; PublicKeyVer
  *   array     vtmBackups: [{"addr": text, "port": integer}, ...]
- * Here a number for an address, tokenUrl or userid, or a text for a port, is an error. Names are resolved
- * on the calling thread.
+ * This too is an object, but here an address, tokenUrl or userid that is a number, an array or an object,
+ * or a port that is a text, an array, an object or a negative number, is an error. Names are resolved on the
+ * calling thread.
  *
  * Cloud storage (cloudServerJson, cloudFileJson)
  * ----------------------------------------------
@@ -113,6 +116,9 @@
  *   file      texts Session, Ticket, FileId (or FileIdEx), FileName, Offset, CameraId, Serial, BeginTime,
  *             EndTime, UserName, PermanentKey, PermanentKeyMd5 (empty: not encrypted); integers FileType,
  *             StorageVer (1), VideoType (-1), Channel, CloseKeyAuth, StreamAuthType, BusType
+ * Both are objects. Here CloudServerIp and the texts but Ticket, Serial and FileIdEx are an error when they
+ * are a number, an array or an object, and so is CloudServerPort when it is a text, an array, an object or a
+ * negative number; CloseKeyAuth is read as in deviceJson.
  *
  * Files
  * -----
@@ -419,7 +425,8 @@ QV_API int QV_Play_V17(int session, void* window, const char* clientId, int play
                        unsigned streamType);
 
 /* The arguments of QV_Play_V17 as one record. A field is named as the argument or JSON key that it stands
- * for. Zero the record first. */
+ * for. Zero the record first; the defaults of the descriptions do not apply, so that a StreamType left at 0
+ * asks the device for stream type 0. */
 typedef struct PlayExInfo
 {
     int32_t session;
@@ -874,6 +881,9 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
  *            casPort, PublicKeyVer, TalkType (1: the device speaks GB/T 28181)
+ * Here Serial, ttsIP, casIP and tokenUrl are read as the addresses of a play's serverJson, and the
+ * integers but RealChannel and PublicKeyVer as its ports; so are the device's InternetIP and InnerIP, its
+ * ports and its NATType.
  * The talk is encrypted when SupportECDH lists "3" and there is a PublicKey; a key that is not Base64 is
  * logged, and the talk then runs UNENCRYPTED. A refused operation code gives QV_MSG_TALK_FAILED without a
  * text, and the talk may still start after it. A device that has spoken and then stays silent for 15 seconds
@@ -1048,8 +1058,10 @@ QV_API int QV_CheckIsInLanv17(const char* clientId, const char* serial, const ch
                               unsigned short devicePort, const char* casIp, int casPort);
 
 /* The same from the descriptions of a play; returns 1 when the device can be reached directly, else 0, and
- * -1 only for a bad argument. The answer is remembered for later plays and checked every five minutes, while
- * the library runs. */
+ * -1 for a bad argument or description. Of these it reads only Serial, InnerIP, InnerCmdPort, InternetIP,
+ * InternetCmdPort and devNATType, and casIP and casPort, each as an address or a port of serverJson: so
+ * {"Serial": 1} or "InnerCmdPort": "9010" gives QV_ERROR_JSON_PARSE. The answer is remembered for later
+ * plays and checked every five minutes, while the library runs. */
 QV_API int QV_CheckDeviceDirect(const char* clientId, const char* deviceJson, const char* serverJson);
 
 /* Registers devices for those background checks, so that their first play already knows the answer, which no

@@ -177,8 +177,10 @@ TEST_F(SessionManager, PlaysARecordOnTheSessionThatTheRecordNames)
     ASSERT_EQ(QV_PlayEx(session + 1, nullptr, &info), 0);
     host.Await(QV_MSG_PLAY_STARTED, session);
     const cameras::Request request = camera.Last(Route::Direct);
-    EXPECT_THAT((std::array{request["clientId"], request["device"], request["channel"], request["server"]}),
-                ElementsAre("client", "192.168.1.9:1:2", "3", "127.0.0.1:4"));
+    // A field left at 0 is 0, not the default of the description.
+    EXPECT_THAT((std::array{request["clientId"], request["device"], request["channel"], request["server"],
+                            request["streamType"]}),
+                ElementsAre("client", "192.168.1.9:1:2", "3", "127.0.0.1:4", "0"));
 }
 
 TEST_F(SessionManager, ACoverRequestThatTheSessionFailsIsAlsoReportedByMessage)

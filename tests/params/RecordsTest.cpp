@@ -74,8 +74,9 @@ TEST(DeviceRecord, ABadDescriptionIsRefusedAndNotLogged)
 {
     const LogCapture log;
     const std::string deep = R"({"Token":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
-    for (const char* json : {"", "null", "[]", R"({"PermanentKey": "hush-hush")",
-                             R"({"PermanentKey": "hush-hush", "CloseKeyAuth": "1"})", deep.c_str()})
+    for (const char* json :
+         {"", "null", "[]", R"({"PermanentKey": "hush-hush")",
+          R"({"PermanentKey": "hush-hush", "CloseKeyAuth": "1"})", R"({"CloseKeyAuth": []})", deep.c_str()})
     {
         SetSDKLastError(QV_ERROR_NONE);
         DevInfoV17 device;
@@ -122,7 +123,9 @@ TEST(ServerRecord, ResolvesItsAddressesAndKeepsTheOrderOfTheBackups)
                 FieldsAre(NO_SUCH_HOST, "", "127.0.0.1"));
     EXPECT_THAT(server.vtmBackups, ElementsAre(VtmAddr{"127.0.0.1", 7000}, VtmAddr{}, VtmAddr{}));
 
-    EXPECT_EQ(ParserJsonServerInfo(R"({"casPort": "8000"})", server), -1);
+    for (const char* bad :
+         {R"({"casPort": "8000"})", R"({"vtmPort": -1})", R"({"vtmIP": []})", R"({"userid": 5})"})
+        EXPECT_EQ(ParserJsonServerInfo(bad, server), -1) << bad;
 }
 
 TEST(ServerRecord, TheFixedFormsKeepSixteenBitsOfAPortAndSkipBadEntries)
@@ -165,6 +168,9 @@ TEST(OtherRecords, HaveTheirOwnDefaultsAndReplacements)
     ASSERT_EQ(ParserJsonCloudFileInfo(R"({"FileId": "short", "FileIdEx": "long"})", file), 0);
     EXPECT_EQ(file.FileId, "long");
     EXPECT_EQ(ParserJsonCloudFileInfo(R"({"Offset": 5})", file), -1);
+    EXPECT_EQ(ParserJsonCloudFileInfo(R"({"Ticket": 5, "Serial": 5, "Channel": "1"})", file), 0);
+    CloudServerInfo cloudServer;
+    EXPECT_EQ(ParserJsonCloudServerInfo(R"({"CloudServerPort": "1"})", cloudServer), -1);
 
     LocalRecordDevInfo cover;
     ASSERT_EQ(ParserJsonLocalRecordDeviceInfo(R"({"RelayIp": ")" NO_SUCH_HOST R"("})", cover), 0);
@@ -173,6 +179,7 @@ TEST(OtherRecords, HaveTheirOwnDefaultsAndReplacements)
     VoiceTalkDeviceInfoV17 talkDevice;
     ASSERT_EQ(ParserJsonVoiceTalkDeviceInfoV17(R"({"Channel": true, "RealChannel": "2"})", talkDevice), 0);
     EXPECT_THAT(std::tie(talkDevice.Channel, talkDevice.RealChannel), FieldsAre(1, -1));
+    EXPECT_EQ(ParserJsonVoiceTalkDeviceInfoV17(R"({"Channel": "1"})", talkDevice), -1);
 
     VoiceTalkServerInfoV17 talkServer;
     ASSERT_EQ(ParserJsonVoiceTalkServerInfoV17(R"({"ttsIP": "localhost"})", talkServer), 0);
