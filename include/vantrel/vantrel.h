@@ -921,17 +921,26 @@ QV_API int QV_getVoiceTalkVolume_V17(int talkId);
 
 /* ---- Device commands ---- */
 /* Each returns an operation id, which comes back as the session of the messages that answer it: the one
- * named here, or its _FAILED counterpart and then QV_MSG_COMMAND_ERROR_REPORT. Of `serverJson` they use casIP
- * and casPort. `parameterJson` is an object with the text Serial and the keys named here. A bad document
- * gives the _FAILED message alone, with QV_ERROR_JSON_PARSE; so does a Serial of more than 127 characters, a
- * DefenseActor of more than 3, or a Command, Action or DefenseType of more than 15.
+ * named here, or its _FAILED counterpart and then QV_MSG_COMMAND_ERROR_REPORT. Of `serverJson`, an object,
+ * they use casIP and casPort, and resolve a name only when the command runs. `parameterJson` is an object
+ * with the text Serial and the keys named here, or null, which counts as an object without keys. A command
+ * without a Serial fails with QV_ERROR_OPERATION_CODE_ARGUMENT, and QV_PTZCtrl, which asks for no operation
+ * code, as the server answers; the DevSerial of the report is the command's name (below) with an empty
+ * Serial.
+ *
+ * A text key that is a number, an array or an object makes a bad document, and so do a number key that is a
+ * text, an array or an object, a negative DefenseStatus or DiskNo, and a LightCfg to be set that is not an
+ * array; but the Channel of QV_DevUpgrade_V17, and the keys of QV_PTZPresetCtrl that reach the device
+ * directly, count as absent when of another type. A bad document gives the _FAILED message alone, with
+ * QV_ERROR_JSON_PARSE; so does a Serial of more than 127 characters, a DefenseActor of more than 3, or a
+ * Command, Action or DefenseType of more than 15.
  *
  * The text of an answer names the command: the Serial, and then "-Channel-DefenseType" for an arming,
  * "-Channel-Command-Action" for QV_PTZCtrl, "-Channel-Command-Index" for a preset and "-Channel-Command" for
  * the display, as in "ABC123-1-LEFT-START". A failed arming has {"ErrorId": code, "SerialChannel": that name}
- * instead, and a read of the lights its JSON object. The text is empty for a bad document, for
- * QV_MSG_FORMAT_REFUSED, for a failure that the polling of a format finds, and for both answers of
- * QV_SetSwitchEnable.
+ * instead, and a read of the lights its JSON object; both end in a line feed. The text is empty for a bad
+ * document, for QV_MSG_FORMAT_REFUSED, for a failure that the polling of a format finds, and for both answers
+ * of QV_SetSwitchEnable.
  *
  * The commands run one at a time, in order. Either finish function drops those that have not begun. */
 

@@ -220,8 +220,17 @@ TEST_F(DeviceCommands, WithoutAnOperationCodeNothingIsSent)
     EXPECT_EQ(camera.Count(Call::Format), 0);
 
     // "null" is a document, of a device without a serial.
-    QV_SetAlarmSound(host.ClientId(), "null", ServerJson().c_str());
-    EXPECT_EQ(host.Await(QV_MSG_ALARM_SOUND_FAILED).error, QV_ERROR_OPERATION_CODE_ARGUMENT);
+    const int unnamed = QV_SetAlarmSound(host.ClientId(), "null", ServerJson().c_str());
+    EXPECT_EQ(host.Await(QV_MSG_ALARM_SOUND_FAILED, unnamed).error, QV_ERROR_OPERATION_CODE_ARGUMENT);
+    EXPECT_EQ(host.Await(QV_MSG_COMMAND_ERROR_REPORT, unnamed).AsJson()["DevSerial"], "");
+
+    // The server's name is resolved by the command, so the host's thread keeps its last error.
+    const std::string unknownServer = ServerJson(R"({"casIP": "no..host"})");
+    ASSERT_EQ(QV_InitLib(nullptr), -1);
+    const int unresolved =
+        QV_DevUpgrade_V17(host.ClientId(), DeviceJson(camera).c_str(), unknownServer.c_str());
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_WRONG_ORDER);
+    EXPECT_EQ(host.Await(QV_MSG_UPGRADE_FAILED, unresolved).error, QV_ERROR_OPERATION_CODE_ARGUMENT);
 }
 
 TEST_F(DeviceCommands, TwentyLightsAreWrittenAndReadAtMost)
@@ -254,7 +263,8 @@ TEST_F(DeviceCommands, PresetsAndSwitchesGoToADeviceInTheLanAndFallBackToTheServ
     host.Await(QV_MSG_PRESET_DONE, Post(QV_PTZPresetCtrl));
     camera.FailNext(Call::Preset, kRefusal);
     host.Await(QV_MSG_PRESET_DONE, Post(QV_PTZPresetCtrl, R"({"Index": 4})"));
-    EXPECT_THAT(serversOf(Call::Preset), ElementsAre(kLanAddress, kLanAddress));
+    host.Await(QV_MSG_PRESET_DONE, Post(QV_PTZPresetCtrl, R"({"InnerIP": 5})"));
+    EXPECT_THAT(serversOf(Call::Preset), ElementsAre(kLanAddress, kLanAddress, passedOn));
     EXPECT_THAT(serversOf(Call::Ptz), ElementsAre(passedOn));
     EXPECT_EQ(camera.Last(Call::Ptz)["index"], "4");
 
