@@ -215,9 +215,10 @@ TEST_F(Kestra, EachRefusalHasItsError)
         const char* reply;
         int status;
         int error;
+        const char* text = nullptr; // what stands between the last two colons, when not the serial
     } cases[] = {
         {Url("other"), kAccepted, 200, QV_ERROR_PASSWORD_REFUSED},
-        {"KestraConfig://127.0.0.1:80:owner:80716:serial", kAccepted, 200, QV_ERROR_BAD_URL},
+        {"KestraConfig://127.0.0.1:80:owner:80716:serial", kAccepted, 200, QV_ERROR_BAD_URL, "80716"},
         {Url(std::string(64, 'p')), kAccepted, 200, QV_ERROR_BAD_URL},
         {Url(), "<R><Status>801</Status></R>", 200, QV_ERROR_DEVICE_UNAVAILABLE},
         {Url(), "<R/>", 200, QV_ERROR_XML_CONTENT},
@@ -226,7 +227,9 @@ TEST_F(Kestra, EachRefusalHasItsError)
     for (const auto& each : cases)
     {
         device.Answer("ENABLEDEFENSE", each.reply, each.status);
-        EXPECT_EQ(host.Await(QV_MSG_DEFENCE_FAILED, Arm(each.url)).error, each.error) << each.url;
+        const Message failure = host.Await(QV_MSG_DEFENCE_FAILED, Arm(each.url));
+        EXPECT_EQ(failure.error, each.error) << each.url;
+        EXPECT_EQ(failure.text, each.text ? each.text : camera.Serial());
     }
     EXPECT_EQ(device.Requests().size(), 3);
 
@@ -236,6 +239,8 @@ TEST_F(Kestra, EachRefusalHasItsError)
         EXPECT_EQ(Arm(tooLong), -1);
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_BAD_ARGUMENT);
     }
+    host.Finish();
+    EXPECT_THAT(host.Received(QV_MSG_COMMAND_ERROR_REPORT), testing::IsEmpty());
 }
 
 TEST_F(Kestra, TheConfigurationRequestsBecomeCommands)
