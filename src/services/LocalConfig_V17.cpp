@@ -118,7 +118,15 @@ int CLocalConfig_V17::SaveLocalConfig()
     const std::string xml = m_tables.FormatConfigXml();
     guard.Release();
 
-    const std::string content = AESEncrypt(xml, FileKey());
+    const std::string key = FileKey();
+    // Without its library the signature is the same on every machine, and the next start could not read a
+    // file made with it: the secrets stay in memory, and the file as it was.
+    if (m_machineSignature.empty())
+    {
+        LOG_ERROR("No machine signature, %s is not saved", m_strConfigPath.c_str());
+        return -1;
+    }
+    const std::string content = AESEncrypt(xml, key);
     if (content.empty() || !ReplaceFileContent(m_strConfigPath, content, WPX_ATTR_OWNER_ONLY))
     {
         LOG_ERROR("Failed to save %s", m_strConfigPath.c_str());

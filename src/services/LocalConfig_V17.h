@@ -30,7 +30,8 @@ public:
     // Merges the file into the tables. 0, or -1 when it is missing or unreadable.
     int GetLocalConfig();
 
-    // Replaces the file. 0 (also while saving is switched off), or -1.
+    // Replaces the file. 0 (also while saving is switched off), or -1: also while the machine-signature
+    // library has given no signature to make the file's key with.
     int SaveLocalConfig();
 
     void SetSaveSwitch(bool save) { m_bSaveKey = save; }

@@ -266,6 +266,31 @@ TEST(LifeCycle, KeysSurviveARestartAndTheirFileGivesNothingAway)
     }
 }
 
+TEST(LifeCycle, ASaveBeforeTheFirstStartIsRefusedAndLeavesTheFileAsItWas)
+{
+    // Each process of the test runs it from the start, so the folder has a name of its own.
+    const std::string profile = HomeFolder() / "early-save";
+    std::filesystem::create_directories(std::filesystem::path(profile) / Host::ProfileFolder().filename());
+    InFreshProcess([&] {
+        setenv("USERPROFILE", profile.c_str(), 1);
+        const Host host;
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000003", kUserName, "kept"), 0);
+    });
+
+    InFreshProcess([&] {
+        setenv("USERPROFILE", profile.c_str(), 1);
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000004", kUserName, "unsaved"), -1);
+        char password[QV_SECRET_SIZE] = "";
+        EXPECT_EQ(QV_GetDevPwd_V16("OLD000004", kUserName, password), 0);
+        EXPECT_STREQ(password, "unsaved") << "a password that is not saved is still known";
+
+        const Host host;
+        char kept[QV_SECRET_SIZE] = "";
+        EXPECT_EQ(QV_GetDevPwd_V16("OLD000003", kUserName, kept), 0);
+        EXPECT_STREQ(kept, "kept");
+    });
+}
+
 TEST(LifeCycle, ASaveAfterTheFinishCanBeReadByTheNextStart)
 {
     InFreshProcess([] {
