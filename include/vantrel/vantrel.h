@@ -1015,9 +1015,9 @@ QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
 /* The key store keeps the secrets of each account apart, encrypted, in a file that only this machine can
  * read. A secret has at most QV_SECRET_SIZE-1 characters. The store sets no last error, except
  * QV_ERROR_NO_RESOURCE for a NULL text of QV_ProcDevCurrentKey_V17, and QV_ERROR_FUNCTION_MISSING when it
- * reads or writes its file while the machine-signature library is not loaded: before the first QV_InitLib,
- * or when that library does not load. It then saves nothing and leaves the file as it was, so that what
- * changes is known only until the process ends. */
+ * reads or writes its file before the machine-signature library has been loaded in this process: before the
+ * first QV_InitLib, or while that library has never loaded. It then saves nothing and leaves the file as it
+ * was, so that what changes is known only until the process ends. */
 
 enum
 {
