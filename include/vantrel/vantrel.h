@@ -644,7 +644,13 @@ QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordTyp
                                 const char* serverJson, const char* startTime, const char* stopTime);
 
 /* ---- The picture and the sound ---- */
-/* These need a play with a window. The player's own errors come added to QV_ERROR_BASE_PLAYER. */
+/* Those that take a session need a play with a player, unless they say otherwise. A device's play has one
+ * only with a window, and a download not while it is paused; a cloud replay and a local file have one also
+ * without a window, and a play of QV_Play has none. A device's play without a window counts as no play here.
+ * A cloud replay without a window and a cached playback give their player no stream, and show nothing: they
+ * take QV_ResetPlayWnd, QV_SetDisplayRegion and the sound, and the replay also QV_RefreshPlay, but
+ * QV_GetPlayedTime reads 0, and QV_GetPictureSize, the snapshots and, in a cached playback, QV_RefreshPlay
+ * fail with a player's error. The player's own errors come added to QV_ERROR_BASE_PLAYER. */
 
 /* Draws into another window from now on. */
 QV_API int QV_ResetPlayWnd(int session, void* window);
@@ -702,11 +708,13 @@ QV_API int QV_JPEGCaptureEx(int session, unsigned char** picture, int* size);
 /* NULL fails with no code. */
 QV_API int QV_JPEGCaptureExFree(unsigned char* picture);
 
-/* One session has the sound at a time: opening it takes it from all others. */
+/* One session has the sound at a time: opening it takes it from all others. QV_CloseSound returns 0 where the
+ * session does not have the sound, also without a play. */
 QV_API int QV_OpenSound(int session);
 QV_API int QV_CloseSound(int session);
 
-/* The volume runs from 0 to 65535. QV_GetVolume also returns 65535 for a session that does not exist. */
+/* The volume runs from 0 to 65535. QV_GetVolume returns 0 without a player, and 65535 for a session that does
+ * not exist. */
 QV_API int QV_SetVolume(int session, unsigned short volume);
 QV_API unsigned short QV_GetVolume(int session);
 

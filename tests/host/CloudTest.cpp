@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/Video.h"
 
+#include <Rendix.h>
 #include <corva.h>
 
 using testing::ElementsAre;
@@ -103,6 +104,16 @@ TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
     Replay("{}", /*window=*/nullptr);
     host.Stream().Await(QV_DATA_STREAM, 5);
     EXPECT_EQ(ShownSecond(session), -1);
+
+    // Its player takes the calls that steer it, but is given nothing to show.
+    EXPECT_EQ(QV_ResetPlayWnd(session, nullptr), 0);
+    EXPECT_EQ(QV_RefreshPlay(session), 0);
+    EXPECT_EQ(QV_OpenSound(session), 0);
+    EXPECT_EQ(QV_CloseSound(session), 0);
+    EXPECT_EQ(QV_GetPlayedTime(session), 0);
+    int size[2];
+    EXPECT_EQ(QV_GetPictureSize(session, &size[0], &size[1]), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_PLAYER + int{RNDX_ERROR_NO_PICTURE});
     const std::string recording = MakeTempFolder() / "replay.mp4";
     EXPECT_EQ(QV_StartSave(session, recording.c_str(), QV_PACK_MP4), -1);
     EXPECT_EQ(QV_GetLastError(), QV_ERROR_UNSUPPORTED);

@@ -79,7 +79,10 @@ TEST_F(LocalFile, IsPositionedAndSteered)
     ASSERT_EQ(QV_VantrelCtrl(session, 4, nullptr, 0), 0);
     EXPECT_TRUE(RunsFourTimesAsFast(session));
 
-    Play(MakeClip(folder / "other.mp4"));
+    // Without a window, too, it has a player.
+    QV_PlayFile(session, MakeClip(folder / "other.mp4").c_str(), 0, nullptr, nullptr);
+    int size[2];
+    EXPECT_TRUE(Eventually([&] { return QV_GetPictureSize(session, &size[0], &size[1]) == 0; }));
     host.AwaitJumping(50ms, QV_MSG_FILE_ENDED);
     host.Await(QV_MSG_PLAY_STOPPED);
     host.Await(QV_MSG_PLAY_STOPPED);

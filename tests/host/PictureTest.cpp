@@ -153,15 +153,20 @@ TEST_F(Picture, TheRatesAreThoseOfTheStream)
     host.StopAndAwait();
     EXPECT_EQ(StreamFigures(), cleared);
 
-    // Without a window nothing is measured.
+    // Without a window nothing is measured, and the play has no player.
     host.PlayAndAwait(camera);
     host.Stream().AwaitMore(QV_DATA_STREAM, 10);
     EXPECT_EQ(StreamFigures(), cleared);
+    EXPECT_EQ(QV_RefreshPlay(host.Session()), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_WRONG_ORDER);
+    EXPECT_EQ(QV_OpenSound(host.Session()), -1);
+    EXPECT_EQ(QV_GetVolume(host.Session()), 0);
 }
 
 TEST_F(Picture, TheSoundIsWithOneSessionAndRememberedForItsChannel)
 {
     EXPECT_EQ(QV_OpenSound(host.Session()), -1);
+    EXPECT_EQ(QV_CloseSound(host.Session()), 0);
     Show();
     ASSERT_EQ(QV_OpenSound(host.Session()), 0);
     ASSERT_EQ(QV_SetVolume(host.Session(), 500), 0);
@@ -188,5 +193,6 @@ TEST_F(Picture, TheSoundIsWithOneSessionAndRememberedForItsChannel)
     ASSERT_EQ(QV_OpenSound(other), 0);
     host.Free(other);
     EXPECT_EQ(SavedSound("2")["OpenSound"], "true");
+    EXPECT_EQ(QV_CloseSound(host.Session()), 0); // which the other session took
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/Video.h"
 #include "support/Waiting.h"
 
+#include <Rendix.h>
 #include <corva.h>
 #include <json/writer.h>
 
@@ -210,6 +211,12 @@ TEST_F(RecordCache, RefusesWhatIsNotWorthCachingAndRecordsNothing)
     EXPECT_EQ(QV_StartSave(host.Session(), recording.c_str(), 2), 0);
     EXPECT_EQ(QV_StopSave(host.Session()), -1);
     EXPECT_FALSE(exists(recording));
+
+    // Nor does the play give its player a stream.
+    int size[2];
+    EXPECT_EQ(QV_GetPictureSize(host.Session(), &size[0], &size[1]), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_PLAYER + int{RNDX_ERROR_NO_PICTURE});
+    EXPECT_EQ(QV_RefreshPlay(host.Session()), -1);
 
     host.StopAndAwait();
     EXPECT_EQ(Ask(QV_RECORD_ON_DEVICE, 0, 40), -1);
