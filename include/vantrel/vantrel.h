@@ -688,15 +688,17 @@ enum
     QV_TIME_END = 1
 };
 
-/* The time at which the recording of QV_StartSave starts or ends, written as by QV_GetOSDTime. Fails with no
- * code when that is not known. */
+/* The time at which the session's last recording of QV_StartSave starts or ends, written as by QV_GetOSDTime;
+ * it is kept after the recording and the play have stopped. Fails with no code when that is not known. */
 QV_API int QV_GetSpecificTime(int session, int time[6], unsigned selector);
 
 /* Pictures per second, the bytes of the last second measured, and a total of bytes. The total is set to 40
  * when the stream is opened (a reconnect opens it again), and each packet adds its length as it arrives, the
  * 40-byte stream header among them: so it runs 40 ahead of the QV_DATA_HEADER and QV_DATA_STREAM bytes that
- * the data callback has been given since. A stream that has fallen silent keeps its last figures. A play
- * without a window measures nothing, and a stop clears the figures: both read 0, 0 and 40. */
+ * the data callback has been given since. A stream that has fallen silent keeps its last figures. A device's
+ * play or a cloud replay without a window measures nothing, and the end of a play clears the figures: both
+ * read 0, 0 and 40. A local file has no stream: it reads its pictures per second, 0 and 40. A session that
+ * has never played reads 0, 0 and 0. */
 QV_API int QV_StreamInfo(int session, unsigned* frameRate, unsigned* byteRate, uint64_t* totalBytes);
 
 /* Writes the current picture as a JPEG file (QV_ERROR_FILE_OPEN, QV_ERROR_FILE_WRITE). */
@@ -740,7 +742,8 @@ enum
  * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
  * session records or reconnects, or when its play of a device or of cloud storage, or the last such play of
  * an idle session, has no window (a cached playback aside: see QV_SetNextRecordInfo), and with
- * QV_ERROR_CONVERTER_START when there is no stream yet or the file cannot be created. */
+ * QV_ERROR_CONVERTER_START when there is no stream yet (a local file has none) or the file cannot be
+ * created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
 /* Continues in a new file from the next key frame on. Fails with QV_ERROR_WRONG_ORDER when the session does
@@ -751,8 +754,9 @@ QV_API int QV_SwitchFile(int session, const char* path);
  * some of the recording could not be written; it has stopped all the same. */
 QV_API int QV_StopSave(int session);
 
-/* The bytes in the current file: 0 once it is complete, and -1 for a session that does not exist. While a
- * device's RTP stream plays and no recording of it has begun, it is 40, the size of the stream header. */
+/* The bytes in the current file: 0 while there is none, as once it is complete, and -1 for a session that
+ * does not exist. While a device's RTP stream plays and no recording of it has begun, it is 40, the size of
+ * the stream header. */
 QV_API int QV_GetRecordFileSize(int session);
 
 /* ---- Finding recordings ---- */

@@ -234,8 +234,9 @@ TEST_F(LivePreview, ARecordingHasItsOrderOfCallsAndItsTimes)
     host.FastForward(5);
     EXPECT_EQ(errorOf(QV_StopSave(session)), QV_ERROR_FILE_WRITE);
 
-    // The header of a play that has stopped starts no recording of the next.
+    // The times stay, but the header of a play that has stopped starts no recording of the next.
     host.StopAndAwait();
+    EXPECT_EQ(QV_GetSpecificTime(session, time, QV_TIME_START), 0);
     EXPECT_EQ(errorOf(QV_StartSave(session, path.c_str(), QV_PACK_MP4)), QV_ERROR_CONVERTER_START);
 
     // Without a window the stream goes only to the host, and no empty file is left behind.

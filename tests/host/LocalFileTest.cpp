@@ -69,6 +69,15 @@ TEST_F(LocalFile, IsPositionedAndSteered)
     EXPECT_EQ(QV_SetDecPos(session, 40'000), 0);
     EXPECT_TRUE(PlaysFrom(40'000));
 
+    // It has no stream to count or to record.
+    unsigned figures[2];
+    uint64_t total = 0;
+    ASSERT_EQ(QV_StreamInfo(session, &figures[0], &figures[1], &total), 0);
+    EXPECT_THAT(figures, ElementsAre(25u, 0u));
+    EXPECT_EQ(total, 40u);
+    EXPECT_EQ(QV_StartSave(session, (folder / "copy.mp4").c_str(), QV_PACK_MP4), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_CONVERTER_START);
+
     // The same file only moves, here back to its start.
     Play(path);
     EXPECT_TRUE(PlaysFrom(0));

@@ -127,6 +127,7 @@ TEST_F(Picture, HasTheShapeThatTheDeviceStates)
 
 TEST_F(Picture, TheRatesAreThoseOfTheStream)
 {
+    EXPECT_EQ(StreamFigures(), std::tuple(0u, 0u, uint64_t{0})); // a session that has never played
     Show();
     host.FastForward(75);
     host.Stream().AwaitMore(QV_DATA_STREAM, 2);
