@@ -667,7 +667,8 @@ typedef struct QV_Rect
 } QV_Rect;
 
 /* Shows, or with `enable` false no longer shows, a part of the picture in a window. Region 0 is the play's
- * own window; a NULL rectangle is the whole picture. Fails with QV_ERROR_WRONG_ORDER when nothing plays. */
+ * own window, which then shows the whole picture again; a NULL rectangle is the whole picture. Fails with
+ * QV_ERROR_WRONG_ORDER when nothing plays. */
 QV_API int QV_SetDisplayRegion(int session, unsigned region, const QV_Rect* rectangle, void* window,
                                bool enable);
 

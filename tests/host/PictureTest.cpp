@@ -63,9 +63,15 @@ TEST_F(Picture, ReachesTheWindowAndFollowsToAnother)
     EXPECT_TRUE(
         Eventually([&] { return drawnInto == second && server.Capture(second).Bars() == kPatternBars; }));
 
+    // The play's own window shows a part, and the whole again once that is disabled or no part is given.
     const QV_Rect leftHalf = {0, 0, 160, 180};
-    ASSERT_EQ(QV_SetDisplayRegion(host.Session(), 0, &leftHalf, nullptr, true), 0);
-    EXPECT_TRUE(Eventually([&] { return server.Capture(second).Bars() == "WWYYCCGG"; }));
+    for (const bool enable : {false, true})
+    {
+        ASSERT_EQ(QV_SetDisplayRegion(host.Session(), 0, &leftHalf, nullptr, true), 0);
+        EXPECT_TRUE(Eventually([&] { return server.Capture(second).Bars() == "WWYYCCGG"; }));
+        ASSERT_EQ(QV_SetDisplayRegion(host.Session(), 0, enable ? nullptr : &leftHalf, nullptr, enable), 0);
+        EXPECT_TRUE(Eventually([&] { return server.Capture(second).Bars() == kPatternBars; }));
+    }
     host.StopAndAwait();
 }
 
