@@ -582,11 +582,14 @@ QV_API int QV_StopPreConnection(int session);
  * QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a playback has arrived (QV_DATA_FINAL_END),
  * QV_VantrelCtrl and QV_Seek do nothing and return 0. */
 
-/* For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
- * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. A live picture can be paused too,
- * and goes on with the present. Where a resume has to set the device's speed again (after single pictures, or
- * after the library slowed the stream to keep up), a device that refuses the speed still goes on at the one
- * it keeps, and so does the picture: QV_Resume returns 0. */
+/* QV_Pause holds the picture, and QV_Resume goes on from it; a live picture goes on with the present. The
+ * stream of a device's playback or a cloud replay is paused too, but not over the relay, which cannot pause
+ * it: there it keeps coming at its pace to the data callback, with a window or without. The stream of a live
+ * play, a download or a cached playback keeps coming too, and a download's player is closed until QV_Resume.
+ * For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
+ * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. Where a resume has to set the
+ * device's speed again (after single pictures, or after the library slowed the stream to keep up), a device
+ * that refuses the speed still goes on at the one it keeps, and so does the picture: QV_Resume returns 0. */
 QV_API int QV_Pause(int session);
 QV_API int QV_Resume(int session);
 

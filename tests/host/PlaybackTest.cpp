@@ -49,7 +49,14 @@ TEST_F(Playback, IsSteeredOnEachRoute)
         Play(kP2PDevice, choice, &device);
         EXPECT_EQ(device.Links(route), 1);
         EXPECT_EQ(QV_Pause(session), 0);
+        const int held = ShownSecond(session);
+        if (route == Route::Relay) // which goes on sending, while the picture holds
+        {
+            host.Stream().AwaitMore(QV_DATA_STREAM, 25);
+            EXPECT_EQ(ShownSecond(session), held);
+        }
         EXPECT_EQ(QV_Resume(session), 0);
+        EXPECT_TRUE(Reaches(session, held + 1));
         EXPECT_EQ(QV_VantrelCtrl(session, 2, nullptr, 0), 0);
         EXPECT_EQ(QV_RefreshPlay(session), 0);
         EXPECT_EQ(Seek(600), 0);
