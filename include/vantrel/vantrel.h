@@ -576,10 +576,12 @@ QV_API int QV_StopPreConnection(int session);
  * and then fails as the stream or the player answers.
  *
  * A device's play without a window offers only QV_Pause and QV_Resume, for a playback, and QV_VantrelCtrl:
- * the first two fail with no code for any other such play and once such a play has stopped, while QV_Slow,
- * QV_FrameForward, QV_Seek and QV_ChangeRange fail with QV_ERROR_WRONG_ORDER. A cloud replay without a window
- * offers them all, on its stream. A local file offers neither QV_Seek nor QV_ChangeRange, which fail with
- * QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a playback has arrived (QV_DATA_FINAL_END),
+ * the first two fail with no code for any other such play and once such a play, or a cloud replay without a
+ * window, has stopped, while QV_Slow, QV_FrameForward, QV_Seek and QV_ChangeRange fail with
+ * QV_ERROR_WRONG_ORDER. A cloud replay without a window offers them all, on its stream, but for two: QV_Slow,
+ * which has no time on the screen to give cloud storage, fails there with QV_ERROR_BAD_ARGUMENT, and
+ * QV_FrameForward does nothing and returns 0. A local file offers neither QV_Seek nor QV_ChangeRange, which
+ * fail with QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a playback has arrived (QV_DATA_FINAL_END),
  * QV_VantrelCtrl and QV_Seek do nothing and return 0. */
 
 /* QV_Pause holds the picture, and QV_Resume goes on from it; a live picture goes on with the present. The
@@ -595,11 +597,13 @@ QV_API int QV_Resume(int session);
 
 /* Sets the speed. An even `scale` 2k means 2^k times the normal speed, an odd one 2k+1 means 1/2^k of it; so
  * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (the time on the screen) and `mode` are
- * passed on to the stream's source; only cloud storage needs the time. A new speed also ends a pause. A
- * negative `scale` gives QV_ERROR_BAD_ARGUMENT; after any failure the speed is as it was. */
+ * passed on to the stream's source. Only cloud storage needs the time: without one, or for a `scale` other
+ * than 1 to 10, it fails with QV_ERROR_BAD_ARGUMENT. A new speed also ends a pause. For a kind of play that
+ * offers it, a negative `scale` gives QV_ERROR_BAD_ARGUMENT; after any failure the speed is as it was. */
 QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
 
-/* The current `scale` of QV_VantrelCtrl, or -1.0. */
+/* The current `scale` of QV_VantrelCtrl, 1 at first, also when nothing plays; -1.0 for a session that is not
+ * allocated. */
 QV_API float QV_GetScale(int session);
 
 /* Halves the speed, down to a quarter of the normal one; then it fails with QV_ERROR_UNSUPPORTED. */
@@ -611,10 +615,10 @@ QV_API int QV_Fast(void);
 /* Shows the next picture and holds it, until QV_Resume, which goes on at the normal speed. */
 QV_API int QV_FrameForward(int session);
 
-/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered; where a play
- * offers it, a NULL time fails with no code. A device with "SupportSeek2Playback" answers with
- * QV_DATA_SEEK_END, and the data callback gets nothing until then; QV_MSG_SEEK_TIMEOUT comes after 5 to 10
- * seconds without that answer. */
+/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
+ * with "SupportSeek2Playback" answers with QV_DATA_SEEK_END, and the data callback gets nothing until then;
+ * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. Where it can seek, a missing time
+ * fails it with no code (a cached playback leaves the player's), and the source is not asked. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
 /* Drops what the player holds, and moves a cloud replay to `startTime`. A device's play goes on as it was,
@@ -622,8 +626,8 @@ QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
  * `startTime` a cloud replay goes on too, and the call fails with cloud storage's answer. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
-/* Moves the player of a local file to this millisecond. Without a player, and for a session that is not
- * allocated: QV_ERROR_BAD_ARGUMENT. */
+/* Moves the player of a local file to this millisecond; the player of any other play stays where it is, and
+ * the call returns 0. Without a player, and for a session that is not allocated: QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_SetDecPos(int session, unsigned positionMs);
 
 enum
@@ -636,13 +640,13 @@ enum
  * downloaded in the background, range by range, until the play stops; a further call that finds something
  * missing ends the range under way. Each range, and each route that fails, is reported with
  * QV_MSG_PLAYBACK_REPORT: "ReqDown" is the range and "Stream" what was cached, in seconds since 1970; "Ret"
- * is 1 for success and 2 for failure, with the reason in "Err". The play itself does not show the cached
- * files, and a recording of it yields no file.
+ * is 1 for success and 2 for failure, with the reason in "Err". The play itself shows no picture, of the
+ * cached files or of its stream, and a recording of it yields no file.
  *
  * The times are optional: without `startTime` the range begins in 1970, and without `stopTime` it is too
- * short. Fails with no code for any other play, for a range under 30 seconds and for a `recordType` other
- * than the two above. Returns 0, and does nothing, when the recording's key is missing, whatever the session
- * plays. */
+ * short. Fails with no code for any other play and when nothing plays, for a range under 30 seconds and for a
+ * `recordType` other than the two above. Returns 0, and does nothing, when the recording's key is missing,
+ * whatever the session plays. */
 QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordType, const char* recordJson,
                                 const char* serverJson, const char* startTime, const char* stopTime);
 

@@ -48,6 +48,12 @@ TEST_F(Cloud, AnEncryptedFileIsReplayedSteeredAndEnds)
 
     ASSERT_EQ(QV_Slow(session), 0);
     EXPECT_THAT(camera.Last(Call::Speed)["osdTime"], testing::StartsWith("20240105T1000"));
+    for (const int scale : {0, 11})
+    {
+        EXPECT_EQ(QV_VantrelCtrl(session, scale, At(1).c_str(), 0), -1);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_BAD_ARGUMENT);
+    }
+    EXPECT_EQ(QV_GetScale(session), 3);
     ASSERT_EQ(QV_Pause(session), 0);
 
     // An offset moves it, whatever its speed and its pause, and is announced like a start.
@@ -114,6 +120,10 @@ TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
     int size[2];
     EXPECT_EQ(QV_GetPictureSize(session, &size[0], &size[1]), -1);
     EXPECT_EQ(QV_GetLastError(), QV_ERROR_BASE_PLAYER + int{RNDX_ERROR_NO_PICTURE});
+    EXPECT_EQ(QV_Slow(session), -1); // there is no time on the screen to ask for it with
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_BAD_ARGUMENT);
+    EXPECT_EQ(QV_FrameForward(session), 0);
+    host.Stream().AwaitMore(QV_DATA_STREAM, 5);
     const std::string recording = MakeTempFolder() / "replay.mp4";
     EXPECT_EQ(QV_StartSave(session, recording.c_str(), QV_PACK_MP4), -1);
     EXPECT_EQ(QV_GetLastError(), QV_ERROR_UNSUPPORTED);
@@ -128,6 +138,11 @@ TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
     EXPECT_LT(WPX_Clock::now() - start, 1900ms);
     EXPECT_EQ(displays, 0);
     QV_SetDisplayCallBack(session, nullptr, nullptr);
+
+    // The stopped session counts as a live play, and as one without a window.
+    EXPECT_EQ(QV_VantrelCtrl(session, 2, nullptr, 0), -1);
+    EXPECT_EQ(QV_Pause(session), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_UNSUPPORTED);
 }
 
 TEST_F(Cloud, ARangeIsDownloadedWholeIntoTheDataCallback)

@@ -64,6 +64,8 @@ TEST_F(Playback, IsSteeredOnEachRoute)
         const int error = QV_GetLastError();
         EXPECT_EQ(QV_Seek(session, nullptr, At(900).c_str()), -1);
         EXPECT_EQ(QV_GetLastError(), error);
+        EXPECT_EQ(QV_SetDecPos(session, 0), 0);
+        EXPECT_TRUE(Reaches(session, 601));
 
         const int pauses = route == Route::Relay ? 0 : 1; // the relay is never asked to
         EXPECT_EQ(device.Count(Call::Pause), pauses);
@@ -160,8 +162,13 @@ TEST_F(Playback, AfterAnAnsweredSeekTheHostGetsOnlyTheNewPosition)
     host.Stream().Await(QV_DATA_SEEK_END);
     EXPECT_TRUE(Reaches(session, 1200));
 
-    // A refused seek waits for nothing.
+    // A refused seek waits for nothing, and one without a time is not even asked for.
     EXPECT_NE(QV_Seek(session, At(7200).c_str(), At(7300).c_str()), 0);
+    const int refusal = QV_GetLastError();
+    const int seeks = camera.Count(Call::Seek);
+    EXPECT_EQ(QV_Seek(session, nullptr, kHour.stop.c_str()), -1);
+    EXPECT_EQ(QV_GetLastError(), refusal);
+    EXPECT_EQ(camera.Count(Call::Seek), seeks);
     host.Stream().AwaitMore(QV_DATA_STREAM, 5);
 
     host.FastForward(300);
