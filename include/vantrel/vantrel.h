@@ -901,9 +901,9 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
  *            casPort, PublicKeyVer, TalkType (1: the device speaks GB/T 28181)
- * Here Serial, ttsIP, casIP and tokenUrl are read as the addresses of a play's serverJson, and the
- * integers but RealChannel and PublicKeyVer as its ports; so are the device's InternetIP and InnerIP, its
- * ports and its NATType.
+ * Of these, Serial, ttsIP, casIP and tokenUrl, and the integers but RealChannel and PublicKeyVer, are read
+ * as a play's serverJson reads its addresses and ports: a value of another type is an error. So are the
+ * device's InternetIP, InnerIP, NATType and ISP, and its command and stream ports, which a talk also reads.
  * The talk is encrypted when SupportECDH lists "3" and there is a PublicKey; a key that is not Base64 is
  * logged, and the talk then runs UNENCRYPTED. A refused operation code gives QV_MSG_TALK_FAILED without a
  * text, and the talk may still start after it. A device that has spoken and then stays silent for 15 seconds
