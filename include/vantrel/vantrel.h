@@ -1008,9 +1008,9 @@ QV_API int QV_GetFormatProgress_V17(const char* serial);
  * QV_ERROR_BAD_ARGUMENT. `user` is not used.
  *
  * The results and the messages are those of the commands above, with no report, and with the serial as text:
- * what stands between the URL's last two colons, even in a URL that lacks a field. A format that runs can also
- * end in QV_MSG_FORMAT_MEDIUM_ERROR or QV_MSG_FORMAT_REFUSED. Its progress, which is the device's whatever the
- * disk number, ends at 100 or 101, or falls back to 0. */
+ * what stands between the URL's last two colons, even in a URL that lacks a field. A format that runs can
+ * also end in QV_MSG_FORMAT_MEDIUM_ERROR or QV_MSG_FORMAT_REFUSED. Its progress, which is the device's
+ * whatever the disk number, ends at 100 or 101, or falls back to 0. */
 QV_API int QV_SetDevDefense(const char* url, const char* type, unsigned status, void* user);
 QV_API int QV_FormatDisk(const char* url, int diskNumber, void* user);
 QV_API int QV_GetFormatProgress(const char* url, int diskNumber, void* user);
