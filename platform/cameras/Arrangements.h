@@ -34,6 +34,12 @@ public:
         return taken;
     }
 
+    void Forget(Route route)
+    {
+        WPX_Guard guard(&m_lock);
+        m_plans.erase(route);
+    }
+
     void SetLag(Route route, int frames)
     {
         WPX_Guard guard(&m_lock);

@@ -99,6 +99,13 @@ const std::string& TestCamera::Key() const
     return m_camera->Describe().key;
 }
 
+void TestCamera::Heal(Target target)
+{
+    TestPeer::Heal(target);
+    if (const Route* route = std::get_if<Route>(&target))
+        m_camera->Arranged().Forget(*route);
+}
+
 std::vector<Route> TestCamera::Attempts() const
 {
     return m_journal->StreamRoutes();

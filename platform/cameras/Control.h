@@ -66,6 +66,9 @@ public:
     const std::string& Serial() const;
     const std::string& Key() const;
 
+    // Also forgets what the next links of a route were arranged to do: fall silent, break off or be damaged.
+    void Heal(Target target);
+
     // The routes of the streams that were asked for, in order, whether they opened or not.
     std::vector<Route> Attempts() const;
     // The links that are open now. One that was cut or silenced counts until the client stops it.
@@ -89,7 +92,7 @@ public:
         Open,  // not even a header comes
         Header // no data follows it
     };
-    // The next links open, and then fall silent.
+    // The next links open, and then fall silent. kAlways lasts until Heal.
     void SilenceNext(Route route, After moment, int times = 1);
     // New live streams run that many frames behind the camera: 3 on the relay and the proxy, else 0, at
     // first.

@@ -224,7 +224,7 @@ TEST_P(Failing, LeavesThePreviewOnTheRelayUntilALaterOne)
     if (fault == Fault::Refused)
         camera.FailNext(kind.side, CORVA_ERROR_NO_RESOURCE, cameras::kAlways);
     else if (fault == Fault::Stalls)
-        camera.SilenceNext(kind.side, After::Header);
+        camera.SilenceNext(kind.side, After::Header, cameras::kAlways);
     else
         camera.SetLag(kind.side, kFarBehind);
     PlayAndRecord();
@@ -238,9 +238,11 @@ TEST_P(Failing, LeavesThePreviewOnTheRelayUntilALaterOne)
     const Json::Value report = AwaitLoggedReport();
     EXPECT_EQ(report["Err"], GetParam().error);
     EXPECT_EQ(report["SwitchInfo"]["ErrCode"], GetParam().status);
+    // The play asks for a switch of its own when the link is up before it has finished starting. The link's
+    // request then waits until that switch has ended, is tried after it, and meets the same fault.
+    EXPECT_TRUE(RunUntil([] { return ThreadCount("switch") == 0; }));
     EXPECT_EQ(camera.Links(Route::Relay), 1);
     EXPECT_EQ(camera.Links(kind.side), 0);
-    EXPECT_TRUE(Eventually([] { return ThreadCount("switch") == 0; }));
     EXPECT_THAT(host.Received(QV_MSG_SWITCH_REPORT), IsEmpty());
 
     camera.Heal(kind.side);
