@@ -427,8 +427,12 @@ TEST_F(OwnPreConnection, WhoseSideStreamFindsNoLinkIsWatchedAgain)
 TEST_F(OwnPreConnection, ThatIsReplacedUnderThePreviewMakesItReconnectAtOnce)
 {
     Play();
-    const auto first = host.PreConnect(camera, host.Session());
+    auto first = host.PreConnect(camera, host.Session());
     AwaitMove();
+    // A link that stands before the play has finished starting moves it at once, while the start of the link
+    // still blocks for its series; another start of the session meanwhile would find that series and fail.
+    ASSERT_TRUE(RunUntil([&] { return IsReady(first); }));
+    EXPECT_EQ(first.get(), 0);
 
     const cameras::TestCamera other;
     const auto replaced = WPX_Clock::now();
