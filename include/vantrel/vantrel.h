@@ -557,7 +557,9 @@ QV_API int QV_GetPlayOperationId(int session, char* out);
  * It blocks for one series of up to five attempts, 2 seconds apart, which ends with
  * QV_MSG_PRECONNECTION_REPORT and 3 more seconds. It succeeds when the link stands then, and otherwise fails
  * with the last attempt's error, or with QV_ERROR_STOPPED. When the link stands already, or is being punched,
- * there is no series and no report, and a failure has no code.
+ * there is no series and no report, and a failure has no code. A start made while the session's earlier
+ * series still runs waits for it up to half a second, and then starts none: it answers for its own
+ * description, which is the session's from then on, so that the earlier start answers for it too.
  *
  * A preview on the relay whose device has "P2PSwitch" moves to the link 5 seconds after the series. A link
  * that is lost is punched again at once. From then on, or with "RetryNewP2P", a failed series is
