@@ -4,6 +4,7 @@
 #include "support/Process.h"
 #include "support/Waiting.h"
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -261,10 +262,17 @@ void Check(const Case& each, int session, double result, int error)
     EXPECT_EQ(QV_GetLastError(), error);
 }
 
-// How often the callbacks of a session ran with a NULL user pointer: data, display, draw.
-std::atomic<int> g_runsWithoutUser[3];
+// How often each callback of a session ran with a NULL user pointer.
+enum SessionCallback
+{
+    kData,
+    kDisplay,
+    kDraw,
+    kSessionCallbacks
+};
+std::atomic<int> g_runsWithoutUser[kSessionCallbacks];
 
-void RunWithoutUser(int callback, void* user)
+void RunWithoutUser(SessionCallback callback, void* user)
 {
     if (!user)
         ++g_runsWithoutUser[callback];
@@ -302,20 +310,23 @@ TEST(Arguments, AUserPointerMayBeNull)
     Host host;
     const int s = host.Session();
     ASSERT_EQ(QV_SetDataCallBack(
-                  s, [](int, void* user, int, const unsigned char*, unsigned) { RunWithoutUser(0, user); },
+                  s,
+                  [](int, void* user, int, const unsigned char*, unsigned) { RunWithoutUser(kData, user); },
                   nullptr, nullptr),
               0);
-    ASSERT_EQ(QV_SetDisplayCallBack(
-                  s,
-                  [](int, const char*, int, int, int, int64_t, int, void* user) { RunWithoutUser(1, user); },
-                  nullptr),
-              0);
+    ASSERT_EQ(
+        QV_SetDisplayCallBack(
+            s,
+            [](int, const char*, int, int, int, int64_t, int, void* user) { RunWithoutUser(kDisplay, user); },
+            nullptr),
+        0);
     ASSERT_EQ(QV_RigisterDrawFun(
-                  s, [](int, void*, void* user) { RunWithoutUser(2, user); }, nullptr),
+                  s, [](int, void*, void* user) { RunWithoutUser(kDraw, user); }, nullptr),
               0);
     host.PlayAndAwait(camera, {.window = kOffScreenWindow});
-    EXPECT_TRUE(Eventually(
-        [] { return g_runsWithoutUser[0] > 0 && g_runsWithoutUser[1] > 0 && g_runsWithoutUser[2] > 0; }));
+    EXPECT_TRUE(Eventually([] {
+        return std::ranges::all_of(g_runsWithoutUser, [](const std::atomic<int>& runs) { return runs > 0; });
+    }));
 }
 
 TEST(Arguments, TheCasesCoverAllThatIsExported)
