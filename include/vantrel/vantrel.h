@@ -761,12 +761,15 @@ QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 QV_API int QV_SwitchFile(int session, const char* path);
 
 /* Completes the file. Fails with no code when the session does not record, and with QV_ERROR_FILE_WRITE when
- * some of the recording could not be written; it has stopped all the same. */
+ * some of the recording could not be written; it has stopped all the same. A cached playback writes no file:
+ * there it fails with no code, also after QV_StartSave has returned 0. */
 QV_API int QV_StopSave(int session);
 
-/* The bytes in the current file: 0 while there is none, as once it is complete, and -1 for a session that
- * does not exist. While a device's RTP stream plays and no recording of it has begun, it is 40, the size of
- * the stream header. */
+/* While the session records, 40 (the size of the stream header) plus the bytes written since QV_StartSave or
+ * the last QV_SwitchFile: in the first file, its bytes on disk plus 40. Right after QV_SwitchFile it is 40,
+ * and what the old file still takes up to the next key frame counts as well. It is 0 while there is no file,
+ * as once it is complete, and in a cached playback, whose recording writes none; -1 for a session that does
+ * not exist. While a device's RTP stream plays and no recording of it has begun, it is 40. */
 QV_API int QV_GetRecordFileSize(int session);
 
 /* ---- Finding recordings ---- */

@@ -216,6 +216,35 @@ TEST_F(Playback, WithoutAWindowOnlyTheStreamIsSteered)
     host.Stream().AwaitMore(QV_DATA_STREAM, 5);
 }
 
+// A switch goes on writing the old file up to the next key frame, and counts that for the new one.
+TEST_F(Playback, ARecordingCountsWhatItHasWrittenSinceItsFileBeganAndFortyMore)
+{
+    using std::filesystem::file_size;
+    const std::string first = MakeTempFolder() / "first";
+    const std::string second = MakeTempFolder() / "second";
+    // Once the notice has come, every frame sent before the pause has reached the recording.
+    const auto holdStill = [&] {
+        ASSERT_EQ(QV_Pause(session), 0);
+        camera.Notify(Route::Direct, 10020, 0);
+        host.Await(QV_MSG_CAS_NOTICE_10020);
+    };
+
+    Play();
+    ASSERT_EQ(QV_StartSave(session, first.c_str(), QV_PACK_PS), 0);
+    host.FastForward(30);
+    holdStill();
+    const auto atTheSwitch = file_size(first);
+    EXPECT_EQ(QV_GetRecordFileSize(session), atTheSwitch + 40);
+    ASSERT_EQ(QV_SwitchFile(session, second.c_str()), 0);
+    EXPECT_EQ(QV_GetRecordFileSize(session), 40);
+
+    ASSERT_EQ(QV_Resume(session), 0);
+    host.FastForward(60);
+    holdStill();
+    ASSERT_GT(file_size(first), atTheSwitch);
+    EXPECT_EQ(QV_GetRecordFileSize(session), file_size(first) - atTheSwitch + file_size(second) + 40);
+}
+
 TEST_F(Playback, TheControlsNeedAPlayOfTheirKind)
 {
     const auto errorOf = [](int result) { return result == -1 ? QV_GetLastError() : 0; };

@@ -209,7 +209,11 @@ TEST_F(RecordCache, RefusesWhatIsNotWorthCachingAndRecordsNothing)
 
     const fs::path recording = folder / "recording.mp4";
     EXPECT_EQ(QV_StartSave(host.Session(), recording.c_str(), 2), 0);
+    host.FastForward(25);
+    EXPECT_EQ(QV_GetRecordFileSize(host.Session()), 0);
+    ASSERT_EQ(QV_InitLib(nullptr), -1); // which leaves a code that the stop keeps
     EXPECT_EQ(QV_StopSave(host.Session()), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_WRONG_ORDER);
     EXPECT_FALSE(exists(recording));
 
     // Nor does the play give its player a stream.
