@@ -836,13 +836,17 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
 /* The same for a file in cloud storage, which is decrypted and written to its "FileName". Without one it goes
  * into "vantrel/Low" in the user's cache folder, under its "FileId" or else "CameraId_BeginTime_EndTime", and
  * is not fetched when it is there already. Such a name ends in "_tmp" until the file is complete; that of an
- * encrypted picture does so for good. QV_ERROR_FILE_OPEN also answers a path of more than 259 characters, a
- * file that another cloud download is writing, and a name in the cache with a path separator;
- * QV_ERROR_NO_DEVICE_KEY a file whose key is missing. An empty description gives QV_ERROR_BAD_ARGUMENT.
+ * encrypted picture does so for good. An empty description gives QV_ERROR_BAD_ARGUMENT.
  *
  * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier;
  * a file that is there already gets QV_MSG_DOWNLOAD_ENDED alone.
  * A QV_MSG_DOWNLOAD_ENDED without a text says only that the download is closed, however it went.
+ *
+ * A download that cannot begin gets QV_MSG_DOWNLOAD_FAILED alone, with that identifier, and the call returns
+ * its slot all the same. Its error is QV_ERROR_NO_DEVICE_KEY for a file whose key is missing;
+ * QV_ERROR_FILE_OPEN for a file that cannot be opened, a path of more than 259 characters, a file that
+ * another cloud download is writing, and a name in the cache with a path separator; or cloud storage's
+ * refusal, such as QV_ERROR_BASE_CAS plus 8 for a range that it does not hold.
  *
  * A frame of an encrypted recording that cannot be decrypted (a damaged one) is left out, which costs the
  * file the pictures up to the next key frame, and the download goes on: QV_MSG_DOWNLOAD_ENDED tells of a file

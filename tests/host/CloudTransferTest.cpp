@@ -15,6 +15,7 @@ using testing::ElementsAre;
 const cameras::Recording kRecording = {"20240105T100000Z", "20240105T100004Z"};
 constexpr size_t kPictures = 100;
 constexpr char kPicture[] = R"({"FileType": 2})";
+constexpr char kUnrecorded[] = R"({"BeginTime": "20240105T110000Z", "EndTime": "20240105T110004Z"})";
 
 std::string Member(const std::string& name, const std::string& value)
 {
@@ -49,6 +50,15 @@ struct CloudDownload : HostTest
         EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_ENDED, slot).text, "");
         EXPECT_THAT(host.Types(slot),
                     ElementsAre(QV_MSG_DOWNLOAD_STARTED, QV_MSG_DOWNLOAD_ENDED, QV_MSG_DOWNLOAD_ENDED));
+    }
+
+    // Of a download that could not begin, which has its slot all the same.
+    Message Refusal(int slot)
+    {
+        EXPECT_GE(slot, 0);
+        const Message failure = host.Await(QV_MSG_DOWNLOAD_FAILED, slot);
+        EXPECT_THAT(host.Types(slot), ElementsAre(QV_MSG_DOWNLOAD_FAILED));
+        return failure;
     }
 
     // Of a download that had started.
@@ -102,9 +112,9 @@ TEST_F(CloudDownload, APathIsRefusedRatherThanCutIntoAnother)
 {
     const fs::path folder = MakeTempFolder();
     const std::string longest = folder.string() + std::string(255 - folder.string().size(), '/') + "clip";
-    for (const std::string& path : {longest + "2", folder.string() + std::string("/clip\0b", 7)})
-        EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(camera, Member("FileName", path))).error,
-                  QV_ERROR_FILE_OPEN);
+    for (const std::string& path :
+         {longest + "2", folder.string() + std::string("/clip\0b", 7), (folder / "none" / "clip").string()})
+        EXPECT_EQ(Refusal(Start(camera, Member("FileName", path))).error, QV_ERROR_FILE_OPEN) << path;
     EXPECT_TRUE(fs::is_empty(folder));
     ExpectComplete(camera, Start(camera, Member("FileName", longest)));
 }
@@ -115,7 +125,7 @@ TEST_F(CloudDownload, ASecondDownloadOfTheSameFileLeavesTheFirstAlone)
     const int first = Start(camera);
     host.Await(QV_MSG_DOWNLOAD_STARTED, first);
     camera.Inject(Route::Cloud, CORVA_DATA_HEADER, "so far");
-    EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(camera)).error, QV_ERROR_FILE_OPEN);
+    EXPECT_EQ(Refusal(Start(camera)).error, QV_ERROR_FILE_OPEN);
 
     camera.Inject(Route::Cloud, CORVA_DATA_FINAL_END, "");
     ExpectComplete(camera, first);
@@ -141,10 +151,10 @@ TEST_F(CloudDownload, APictureWithoutEndDoesNotFillTheMemory)
     ExpectFailure(encrypted, slot, QV_ERROR_NO_RESOURCE);
 }
 
-TEST_F(CloudDownload, AWrongKeyIsReported)
+TEST_F(CloudDownload, AWrongOrMissingKeyIsReported)
 {
-    EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(encrypted, Member("PermanentKey", "another"))).error,
-              QV_ERROR_NO_DEVICE_KEY);
+    for (const char* key : {"another", ""})
+        EXPECT_EQ(Refusal(Start(encrypted, Member("PermanentKey", key))).error, QV_ERROR_NO_DEVICE_KEY);
     EXPECT_EQ(encrypted.Count(Route::Cloud), 0);
 
     // This key matches its digest, but not the file.
@@ -173,8 +183,7 @@ TEST_F(CloudDownload, ANameThatWouldLeaveTheCacheFolderIsRefused)
                                 R"({"FileId": "..\u0000a"})", R"({"FileId": "", "CameraId": "../out"})",
                                 R"({"FileId": "", "BeginTime": ""})"})
     {
-        EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(camera, changes)).error, QV_ERROR_FILE_OPEN)
-            << changes;
+        EXPECT_EQ(Refusal(Start(camera, changes)).error, QV_ERROR_FILE_OPEN) << changes;
     }
     EXPECT_EQ(camera.Count(Route::Cloud), 0);
 }
@@ -185,8 +194,9 @@ TEST_F(CloudDownload, AFailureLeavesNothingThatCouldBeTakenForTheFile)
     {
         SCOPED_TRACE(source->Key());
         source->FailNext(Route::Cloud, CORVA_ERROR_OFFLINE);
-        EXPECT_EQ(host.Await(QV_MSG_DOWNLOAD_FAILED, Start(*source)).error,
-                  QV_ERROR_BASE_CAS + static_cast<int>(CORVA_ERROR_OFFLINE));
+        EXPECT_EQ(Refusal(Start(*source)).error, QV_ERROR_BASE_CAS + static_cast<int>(CORVA_ERROR_OFFLINE));
+        EXPECT_EQ(Refusal(Start(*source, kUnrecorded)).error,
+                  QV_ERROR_BASE_CAS + static_cast<int>(CORVA_ERROR_NO_RECORDING));
 
         source->CutNextAfter(Route::Cloud, 30);
         ExpectFailure(*source, Start(*source), source == &camera ? int{QV_ERROR_RECEIVE} : QV_ERROR_NONE);
