@@ -1046,7 +1046,9 @@ QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
  * QV_ERROR_NO_RESOURCE for a NULL text of QV_ProcDevCurrentKey_V17, and QV_ERROR_FUNCTION_MISSING when it
  * reads or writes its file before the machine-signature library has been loaded in this process: before the
  * first QV_InitLib, or while that library has never loaded. It then saves nothing and leaves the file as it
- * was, so that what changes is known only until the process ends. */
+ * was, but what changes is not lost: the first save after QV_InitLib has loaded that library writes it too,
+ * and the next process reads it. Only where the file holds a secret of the same device and account, or the
+ * same account's choice, does QV_InitTRVSLib put the file's back in its place. */
 
 enum
 {

@@ -266,11 +266,12 @@ TEST(LifeCycle, KeysSurviveARestartAndTheirFileGivesNothingAway)
     }
 }
 
-TEST(LifeCycle, ASaveBeforeTheFirstStartIsRefusedAndLeavesTheFileAsItWas)
+TEST(LifeCycle, ASaveBeforeTheFirstStartLeavesTheFileAsItWasAndTheNextSaveWritesTheChange)
 {
     // Each process of the test runs it from the start, so the folder has a name of its own.
     const std::string profile = HomeFolder() / "early-save";
     std::filesystem::create_directories(std::filesystem::path(profile) / Host::ProfileFolder().filename());
+    const std::string key = "k3y-of-the-gate";
     InFreshProcess([&] {
         setenv("USERPROFILE", profile.c_str(), 1);
         const Host host;
@@ -280,14 +281,31 @@ TEST(LifeCycle, ASaveBeforeTheFirstStartIsRefusedAndLeavesTheFileAsItWas)
     InFreshProcess([&] {
         setenv("USERPROFILE", profile.c_str(), 1);
         EXPECT_EQ(QV_SetDevPwd_V16("OLD000004", kUserName, "unsaved"), -1);
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000003", kUserName, "replaced"), -1);
+        char given[QV_SECRET_SIZE] = "k3y-of-the-gate";
+        EXPECT_EQ(QV_ProcDevCurrentKey_V17("GATE00001", KeyMd5(key).c_str(), given, kUserName, true), 0);
+        EXPECT_EQ(QV_HandleUserInfo("bob", true, QV_USER_INFO_SET), -2);
         char password[QV_SECRET_SIZE] = "";
         EXPECT_EQ(QV_GetDevPwd_V16("OLD000004", kUserName, password), 0);
         EXPECT_STREQ(password, "unsaved") << "a password that is not saved is still known";
 
-        const Host host;
+        const Host host; // whose load of the file puts back what the file holds as well
         char kept[QV_SECRET_SIZE] = "";
         EXPECT_EQ(QV_GetDevPwd_V16("OLD000003", kUserName, kept), 0);
         EXPECT_STREQ(kept, "kept");
+        EXPECT_EQ(QV_SetDevPwd_V16("OLD000005", kUserName, "later"), 0);
+    });
+
+    InFreshProcess([&] {
+        setenv("USERPROFILE", profile.c_str(), 1);
+        const Host host;
+        char password[QV_SECRET_SIZE] = "";
+        EXPECT_EQ(QV_GetDevPwd_V16("OLD000004", kUserName, password), 0);
+        EXPECT_STREQ(password, "unsaved");
+        char found[QV_SECRET_SIZE] = "";
+        EXPECT_EQ(QV_ProcDevCurrentKey_V17("GATE00001", KeyMd5(key).c_str(), found, kUserName, true), 0);
+        EXPECT_EQ(found, key);
+        EXPECT_EQ(QV_HandleUserInfo("bob", false, QV_USER_INFO_QUERY), 1);
     });
 }
 
