@@ -300,11 +300,12 @@ enum
  * other type fails with no code. */
 QV_API int QV_SetSwitch(int type, bool value);
 
-/* Puts the record cache into "cache" under this folder; until then nothing is cached. Returns 0 whether or
- * not that works, also for NULL. The cache is "cache_1.mp4" and so on, in MPEG-PS and not encrypted, and
- * their index "Index00.bin". Each process starts it anew, over the old files. Once it holds 1 GiB, or less
- * than that is free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is reported when there is
- * none. */
+/* Puts the record cache into "cache" under this folder. Until then nothing is cached: a cached playback
+ * reports each range as failed, with "Err" QV_ERROR_CACHE_FULL, the code of a full cache or disk. Returns 0
+ * whether or not that works, also for NULL. The cache is "cache_1.mp4" and so on, in MPEG-PS and not
+ * encrypted, and their index "Index00.bin". Each process starts it anew, over the old files. Once it holds
+ * 1 GiB, or less than that is free on its disk, the oldest file is used again; QV_ERROR_CACHE_FULL is
+ * reported when there is none. */
 QV_API int QV_SetUserCacheDir(const char* folder);
 
 /* Has no effect, and returns 0 whatever the session; an index outside 0..QV_MAX_SESSIONS-1 still leaves

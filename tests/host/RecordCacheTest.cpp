@@ -318,6 +318,32 @@ TEST_F(RecordCache, AFileThatCannotBeWrittenDoesNotCountAsCached)
     EXPECT_EQ(WordAt(Records().back(), 136), 0u);
 }
 
+// The cache folder is the process's: only a process that has never set one shows the cache without it.
+TEST(RecordCacheWithoutFolder, ReportsEveryRangeWithTheCodeOfAFullCache)
+{
+    InFreshProcess([] {
+        const cameras::TestServers servers;
+        const TestCamera camera(Recorder(Route::Relay));
+        const TestCamera shown;
+        Host host;
+        host.PlayAndAwait(
+            shown, {.window = kOffScreenWindow, .type = QV_PLAY_CACHED_PLAYBACK, .range = kRecordings[0]});
+        host.Await(QV_MSG_PLAYBACK_REPORT);
+        for (const auto& [kind, record, server] :
+             {std::tuple{QV_RECORD_ON_DEVICE, DeviceJson(camera), ServerJson()},
+              {QV_RECORD_IN_CLOUD, CloudFileJson(camera, {TimeText(0), TimeText(40)}), CloudServerJson()}})
+        {
+            ASSERT_EQ(QV_SetNextRecordInfo(host.Session(), host.ClientId(), kind, record.c_str(),
+                                           server.c_str(), TimeText(0).c_str(), TimeText(40).c_str()),
+                      0);
+            const Json::Value report = host.Await(QV_MSG_PLAYBACK_REPORT).AsJson();
+            EXPECT_EQ(report["ReqDown"], RangeText(0, 40));
+            EXPECT_EQ(report["Ret"], 2);
+            EXPECT_EQ(report["Err"], QV_ERROR_CACHE_FULL) << report;
+        }
+    });
+}
+
 struct DirectRecordCache : RecordCache
 {
     DirectRecordCache() : RecordCache(Recorder(Route::Direct)) {}
