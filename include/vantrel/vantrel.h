@@ -1048,8 +1048,8 @@ QV_API int QV_DeleteDevConfigInfo(const char* url, const char* auth);
  * reads or writes its file before the machine-signature library has been loaded in this process: before the
  * first QV_InitLib, or while that library has never loaded. It then saves nothing and leaves the file as it
  * was, but what changes is not lost: the first save after QV_InitLib has loaded that library writes it too,
- * and the next process reads it. Only where the file holds a secret of the same device and account, or the
- * same account's choice, does QV_InitTRVSLib put the file's back in its place. */
+ * and the next process reads it. Only a secret of a device and account, or an account's choice, that the file
+ * holds as well goes back to the file's value when QV_InitTRVSLib loads it. */
 
 enum
 {
@@ -1068,8 +1068,8 @@ QV_API int QV_ProcDevCurrentKey_V17(const char* serial, const char* keyMd5, char
  * device's stored password, and fails when there is none. A NULL text fails with no code. */
 QV_API int QV_GetDevPwd_V16(const char* serial, const char* user, char* password);
 
-/* Stores it. Fails, with no code, for a NULL text and when the file cannot be written; in the second case
- * the password is still known until the process ends. */
+/* Stores it. Fails for a NULL text, with no code, and when the file cannot be written, as before the first
+ * start (see above); the password is known all the same. */
 QV_API int QV_SetDevPwd_V16(const char* serial, const char* user, const char* password);
 
 enum

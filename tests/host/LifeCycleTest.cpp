@@ -281,6 +281,7 @@ TEST(LifeCycle, ASaveBeforeTheFirstStartLeavesTheFileAsItWasAndTheNextSaveWrites
     InFreshProcess([&] {
         setenv("USERPROFILE", profile.c_str(), 1);
         EXPECT_EQ(QV_SetDevPwd_V16("OLD000004", kUserName, "unsaved"), -1);
+        EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
         EXPECT_EQ(QV_SetDevPwd_V16("OLD000003", kUserName, "replaced"), -1);
         char given[QV_SECRET_SIZE] = "k3y-of-the-gate";
         EXPECT_EQ(QV_ProcDevCurrentKey_V17("GATE00001", KeyMd5(key).c_str(), given, kUserName, true), 0);
