@@ -531,7 +531,10 @@ QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServe
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
- * QV_MSG_PLAY_STOPPED follows, also when nothing played. They also end a download of
+ * QV_MSG_PLAY_STOPPED follows, also when nothing played, once the session has carried out the stop. A stop
+ * made before the session has begun an earlier one takes its place, and the two share one message: so do
+ * stops made while the session still carries out a start, and so can stops made a few milliseconds apart.
+ * The last of them is always followed by the message. They also end a download of
  * QV_StartDownloadCloudFile_V17 and drop the ranges that wait, without a message of the download's own. */
 QV_API int QV_Stop(int session);
 QV_API int QV_Stop_V17(int session);
