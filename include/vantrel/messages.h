@@ -74,19 +74,21 @@ enum
     QV_MSG_RELAY_DEVICE_CLOSED = 202
 };
 
-/* Reports. The text is a JSON object, and the session is the session index. The error is 0, or the code of an
- * attempt that failed. */
+/* Reports. The text is a JSON object, and the session is the session index. */
 enum
 {
-    /* How an attempt to fetch a live stream went. */
+    /* How an attempt to fetch a live stream went. The error is 0, or the code of an attempt that failed. */
     QV_MSG_PREVIEW_REPORT = 91,
-    /* How an attempt to fetch a playback, or a cache download, went. */
+    /* How an attempt to fetch a playback, or a cache download, went. The error is 0, or the code of an
+     * attempt that failed. */
     QV_MSG_PLAYBACK_REPORT = 92,
-    /* How a series of attempts at a P2P pre-connection went. */
+    /* How a series of attempts at a P2P pre-connection went. The error is 0. The text's "r" is 0 when the
+     * series ended with the link standing, and else the code of its failure, which QV_StartPreConnection
+     * fails with. */
     QV_MSG_PRECONNECTION_REPORT = 97,
-    /* A preview has moved from the relay to P2P. */
+    /* A preview has moved from the relay to P2P. The error is 0. */
     QV_MSG_SWITCH_REPORT = 99,
-    /* The client's NAT type is known, or has changed. The session is 0. */
+    /* The client's NAT type is known, or has changed. The session and the error are 0. */
     QV_MSG_NAT_REPORT = 101
 };
 
