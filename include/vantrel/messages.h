@@ -32,7 +32,9 @@ enum
     QV_MSG_PLAYBACK_ENDED = 5,
     /* A local file has been played to its end. */
     QV_MSG_FILE_ENDED = 27,
-    /* The playback ended 3 seconds or more before the end of its range. */
+    /* At a recording's end mark (QV_DATA_END), the last picture shown was 3 seconds or more before the end of
+     * the playback's range. The end of all that a device's playback asked for (QV_DATA_FINAL_END) gives
+     * QV_MSG_PLAYBACK_ENDED with an empty text instead, however far its range runs past the recording. */
     QV_MSG_PLAYBACK_ENDED_EARLY = 28,
     /* A local file is open. The error field holds its length in seconds. */
     QV_MSG_FILE_OPENED = 34,
@@ -72,19 +74,21 @@ enum
     QV_MSG_RELAY_DEVICE_CLOSED = 202
 };
 
-/* Reports. The text is a JSON object, and the session is the session index. The error is 0, or the code of an
- * attempt that failed. */
+/* Reports. The text is a JSON object, and the session is the session index. */
 enum
 {
-    /* How an attempt to fetch a live stream went. */
+    /* How an attempt to fetch a live stream went. The error is 0, or the code of an attempt that failed. */
     QV_MSG_PREVIEW_REPORT = 91,
-    /* How an attempt to fetch a playback, or a cache download, went. */
+    /* How an attempt to fetch a playback, or a cache download, went. The error is 0, or the code of an
+     * attempt that failed. */
     QV_MSG_PLAYBACK_REPORT = 92,
-    /* How a series of attempts at a P2P pre-connection went. */
+    /* How a series of attempts at a P2P pre-connection went. The error is 0. The text's "r" is 0 when the
+     * series ended with the link standing, and else the code of its failure, which QV_StartPreConnection
+     * fails with. */
     QV_MSG_PRECONNECTION_REPORT = 97,
-    /* A preview has moved from the relay to P2P. */
+    /* A preview has moved from the relay to P2P. The error is 0. */
     QV_MSG_SWITCH_REPORT = 99,
-    /* The client's NAT type is known, or has changed. The session is 0. */
+    /* The client's NAT type is known, or has changed. The session and the error are 0. */
     QV_MSG_NAT_REPORT = 101
 };
 

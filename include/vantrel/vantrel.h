@@ -532,7 +532,10 @@ QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServe
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
- * QV_MSG_PLAY_STOPPED follows, also when nothing played. They also end a download of
+ * QV_MSG_PLAY_STOPPED follows, also when nothing played, once the session has carried out the stop. A stop
+ * made before the session has begun an earlier one takes its place, and the two share one message: so do
+ * stops made while the session still carries out a start, and so can stops made a few milliseconds apart.
+ * The last of them is always followed by the message. They also end a download of
  * QV_StartDownloadCloudFile_V17 and drop the ranges that wait, without a message of the download's own. */
 QV_API int QV_Stop(int session);
 QV_API int QV_Stop_V17(int session);
@@ -890,7 +893,11 @@ QV_API int QV_StartCloudUpload(const char* cloudServerJson, const char* cloudFil
                                int length);
 
 /* ---- Voice talk ---- */
-/* One talk runs at a time, among all the processes that use this copy of the library. */
+/* One talk runs at a time, as far as the talk mark tells, which all the processes that use this copy of the
+ * library share. A talk sets the mark with QV_MSG_TALK_STARTED, and no process owns it: QV_InitLib clears it,
+ * and so does any talk that fails, stops or has its id freed, in whichever process. So a process that starts
+ * the library while another talks may talk too, and one that ends during a talk without QV_FiniLib leaves the
+ * mark set until the next QV_InitLib. */
 
 enum
 {
@@ -899,14 +906,14 @@ enum
 };
 
 /* Sets who receives the audio of the talks that are started with this window id, in place of what an earlier
- * call set for any window id. Returns QV_TALK_CALLBACK_BUSY, with no code, while a talk runs. */
+ * call set for any window id. Returns QV_TALK_CALLBACK_BUSY, with no code, while the talk mark is set. */
 QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback, void* user);
 
-/* Starts a talk and returns its id, which is always 0. From QV_MSG_TALK_STARTED until the talk stops, a start
- * fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING, also in another process that uses this copy of the
- * library; one made while another is still starting is accepted, and its talk replaces that one. `windowId`
- * is any number: it comes back as the session of QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and
- * QV_MSG_TALK_STOPPED, also of the talk that it replaces. The descriptions differ from those of a play:
+/* Starts a talk and returns its id, which is always 0. While the talk mark is set, whichever process set
+ * it, a start fails with QV_TALK_START_BUSY and QV_ERROR_TALK_RUNNING; one made while another is still
+ * starting is accepted, and its talk replaces that one. `windowId` is any number: it comes back as the
+ * session of QV_MSG_TALK_STARTED, QV_MSG_TALK_FAILED and QV_MSG_TALK_STOPPED, also of the talk that it
+ * replaces. The descriptions differ from those of a play:
  *   device   texts Serial, SupportECDH, Token; integers Channel, RealChannel (-1), AudioType, ClientType
  *   server   texts ttsIP (the talk server), casIP, tokenUrl, PublicKey, UUID (absent: the machine's
  *            signature), Capture and TalkPlay (the names of the audio devices; empty: any); integers ttsPort,
@@ -943,9 +950,10 @@ QV_API int QV_FreeVoiceSession_V17(int talkId);
 QV_API int QV_GetVoiceTalkCapture_V17(char* buffer, int length);
 QV_API int QV_GetVoiceTalkPlay_V17(char* buffer, int length);
 
-/* Set and return the volume of the device's voice, from 0 to 100. Without a talk of that id they fail with
- * no code. While no process that uses this copy of the library has a talk running, they do nothing and
- * return 0; while one has, a talk whose audio is not open fails with no code. */
+/* Set and return the volume of the device's voice, from 0 to 100: a volume above 100 is taken as 100, and
+ * one below 0 as 0. Without a talk of that id they fail with no code. While the talk mark is clear they do
+ * nothing and return 0, also for a talk that runs; while it is set, a talk whose audio is not open fails
+ * with no code. */
 QV_API int QV_setVoiceTalkVolume_V17(int talkId, int volume);
 QV_API int QV_getVoiceTalkVolume_V17(int talkId);
 

@@ -77,7 +77,9 @@ TEST(LifeCycle, NothingRunsBeforeTheStartOrAfterTheFinishAndTheChecksWaitForTheS
         EXPECT_EQ(QV_GetLastError(), QV_ERROR_FUNCTION_MISSING);
 
         Host host;
-        EXPECT_EQ(host.Await(QV_MSG_NAT_REPORT).session, 0);
+        const Message natReport = host.Await(QV_MSG_NAT_REPORT);
+        EXPECT_EQ(natReport.session, 0);
+        EXPECT_EQ(natReport.error, 0);
         EXPECT_TRUE(camera.Await(Call::BasicInfo)) << "the registered device was not checked";
         host.Finish();
 

@@ -81,12 +81,17 @@ TEST_F(PlaybackEnd, ALostPlaybackFailsInsteadOfReconnecting)
     EXPECT_TRUE(host.Received(QV_MSG_PLAY_RECONNECTING).empty());
 }
 
+// Also where the range runs far past the end of the recording: nothing counts as missing then.
 TEST_F(PlaybackEnd, TheFinalMarkEndsThePlayOnceAllIsShown)
 {
-    Play("20240105T100002Z");
-    host.AwaitJumping(10ms, QV_MSG_PLAYBACK_ENDED);
-    host.Await(QV_MSG_PLAY_STOPPED);
-    EXPECT_EQ(host.Stream().All().back().type, QV_DATA_FINAL_END);
-    EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_REPORT).size(), 1u);
+    for (const std::string& stop : {At(2), At(82)})
+    {
+        Play(stop.c_str());
+        EXPECT_EQ(host.AwaitJumping(10ms, QV_MSG_PLAYBACK_ENDED).text, "");
+        host.Await(QV_MSG_PLAY_STOPPED);
+        EXPECT_EQ(host.Stream().All().back().type, QV_DATA_FINAL_END);
+    }
+    EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_REPORT).size(), 2u);
+    EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_ENDED_EARLY).empty());
 }
 } // namespace

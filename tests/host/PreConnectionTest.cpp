@@ -69,9 +69,12 @@ TEST_F(PreConnection, ASeriesHasFiveAttemptsUnlessTheErrorIsFinal)
         EXPECT_EQ(Connect(), QV_ERROR_BASE_CAS + error);
         EXPECT_EQ(camera.Count(Call::PreConnect) - before, attempts);
         EXPECT_GE(WPX_Clock::now() - begin, (attempts - 1) * 2s + 3s);
-        const Json::Value report = AwaitReport();
+        const Message message = host.Await(QV_MSG_PRECONNECTION_REPORT);
+        EXPECT_EQ(message.error, 0);
+        const Json::Value report = message.AsJson();
         EXPECT_EQ(report["retryCount"], attempts);
         EXPECT_EQ(report["r"], QV_ERROR_BASE_CAS + error);
+        EXPECT_FALSE(report.isMember("Err"));
         EXPECT_TRUE(Rests());
     }
 }

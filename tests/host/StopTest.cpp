@@ -58,6 +58,28 @@ TEST_F(Stopping, AtAnyMomentOfAStartOrAReconnectLeavesNothingRunning)
         EXPECT_EQ(stream->All().size(), count);
 }
 
+// A stop replaces one that the session has not begun yet, and sends the message for both.
+TEST_F(Stopping, StopsMadeBeforeTheSessionBeginsAnEarlierOneShareItsMessage)
+{
+    WPX_Event opened;
+    WPX_Event answer;
+    camera.OnRequest(Route::Direct, [&] {
+        opened.Set();
+        answer.Wait();
+    });
+    host.Play(camera, {.route = QV_ROUTE_DIRECT});
+    ASSERT_TRUE(Eventually([&] { return opened.IsSet(); }));
+    EXPECT_EQ(QV_Stop_V17(host.Session()), 0);
+    EXPECT_EQ(QV_Stop(host.Session()), 0);
+    EXPECT_EQ(QV_Stop_V17(host.Session()), 0);
+    answer.Set();
+    host.Await(QV_MSG_PLAY_STOPPED);
+
+    EXPECT_EQ(QV_Stop(host.Session()), 0);
+    host.Await(QV_MSG_PLAY_STOPPED);
+    EXPECT_EQ(host.Received(QV_MSG_PLAY_STOPPED).size(), 2u);
+}
+
 TEST_F(Stopping, EndsAnOpenThatWaitsForASilentCameraWithoutAFailure)
 {
     const auto begin = WPX_Clock::now();

@@ -108,7 +108,9 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return host.Received(QV_MSG_SWITCH_REPORT).size() > before; }));
         EXPECT_EQ(camera.Links(Route::Relay), 0);
         EXPECT_EQ(camera.Links(kind.side), 1);
-        return host.Await(QV_MSG_SWITCH_REPORT, host.Session()).AsJson();
+        const Message report = host.Await(QV_MSG_SWITCH_REPORT, host.Session());
+        EXPECT_EQ(report.error, 0);
+        return report.AsJson();
     }
 
     // Plays on for a while, stops, and looks at everything that has come out.

@@ -9,6 +9,7 @@
 #include <vocra.h>
 
 #include <complex>
+#include <cstdlib>
 #include <numbers>
 
 using testing::ElementsAre;
@@ -59,14 +60,19 @@ protected:
                       "\" hint.show on }\n"
                       "pcm.speaker { type file slave.pcm null file \"" +
                       speaker.string() + "\" hint.show on }\n");
+        callbackSet = SetCallback();
+    }
+    ~Talk() override { host.Finish(); }
+
+    int SetCallback()
+    {
         const auto onAudio = [](int window, void* user, int type, const unsigned char* data,
                                 unsigned length) {
             EXPECT_EQ(window, kWindow);
             static_cast<Packets*>(user)->Add(type, data, length);
         };
-        QV_setVoiceTalkCallback(kWindow, onAudio, &audio);
+        return QV_setVoiceTalkCallback(kWindow, onAudio, &audio);
     }
-    ~Talk() override { host.Finish(); }
 
     int Start(std::string_view device = "{}", std::string_view server = "{}", int window = kWindow)
     {
@@ -92,6 +98,7 @@ protected:
     const fs::path microphone = HomeFolder() / "microphone.raw";
     const fs::path speaker = HomeFolder() / "speaker.raw";
     Packets audio;
+    int callbackSet;
 };
 
 struct AudioCase
@@ -398,4 +405,89 @@ TEST_F(Talk, IsRefusedToASecondProcessWhileItRuns)
     Quickly(&QV_StopVoiceTalk_V17);
     reach("stopped");
     EXPECT_EQ(second.Wait(), 0);
+}
+
+// The processes share one mark of a running talk, which none of them owns. The test runs as the first
+// process, and again as each of the others, which talk; files tell each how far the other has come.
+TEST_F(Talk, SharesTheMarkOfARunningTalkWithOtherProcessesThatMayClearIt)
+{
+    const fs::path steps = HomeFolder() / "talk steps";
+    const auto reached = [&](const char* step) { return fs::exists(steps / step); };
+    const auto reach = [&](const char* step) { WriteFile(steps / step, ""); };
+    const auto await = [&](const char* step) { return Eventually([&] { return reached(step); }); };
+
+    if (reached("talker wanted"))
+    {
+        fs::remove(steps / "talker wanted");
+        EXPECT_EQ(callbackSet, 0);
+        ASSERT_EQ(Start(), 0);
+        host.Await(QV_MSG_TALK_STARTED);
+        audio.Await(QV_TALK_DATA_RECEIVED);
+        reach("talking");
+        ASSERT_TRUE(Eventually([&] { return reached("free") || reached("exit"); }));
+        if (reached("exit"))
+            std::exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS); // without QV_FiniLib
+        Quickly(&QV_FreeVoiceSession_V17);
+        reach("freed");
+        ASSERT_TRUE(await("end"));
+        return;
+    }
+
+    fs::remove_all(steps);
+    fs::create_directories(steps);
+    const auto startTalker = [&] {
+        for (const char* step : {"talking", "free", "freed", "exit", "end"})
+            fs::remove(steps / step);
+        reach("talker wanted");
+        auto talker = std::make_unique<Process>(std::vector<std::string>{
+            "/proc/self/exe",
+            "--gtest_filter=Talk.SharesTheMarkOfARunningTalkWithOtherProcessesThatMayClearIt"});
+        EXPECT_TRUE(await("talking"));
+        return talker;
+    };
+
+    // A talker that ends without finishing leaves the mark set, and a free without a talk does not clear it.
+    std::unique_ptr<Process> talker = startTalker();
+    reach("exit");
+    EXPECT_EQ(talker->Wait(), 0);
+    EXPECT_EQ(Start(), QV_TALK_START_BUSY);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_TALK_RUNNING);
+    EXPECT_EQ(QV_FreeVoiceSession_V17(0), 0);
+    EXPECT_EQ(Start(), QV_TALK_START_BUSY);
+
+    // The next start of the library clears it, in this process as in a new one, which may then talk too.
+    host.Finish();
+    host.Start();
+    ASSERT_EQ(Start(), 0);
+    host.Await(QV_MSG_TALK_STARTED);
+    ASSERT_EQ(QV_setVoiceTalkVolume_V17(0, 50), 0);
+    talker = startTalker();
+    EXPECT_EQ(Start(), QV_TALK_START_BUSY);
+    EXPECT_EQ(SetCallback(), QV_TALK_CALLBACK_BUSY);
+
+    // The other's free clears it while this talk still runs, whose volume then cannot be reached.
+    reach("free");
+    ASSERT_TRUE(await("freed"));
+    EXPECT_EQ(QV_getVoiceTalkVolume_V17(0), 0);
+    EXPECT_EQ(SetCallback(), 0);
+    audio.AwaitMore(QV_TALK_DATA_RECEIVED);
+    reach("end");
+    EXPECT_EQ(talker->Wait(), 0);
+    Quickly(&QV_StopVoiceTalk_V17);
+
+    // A talk that fails here clears the mark that another has set.
+    WPX_Event answer;
+    camera.OnRequest(Route::Talk, [&] { answer.Wait(); });
+    camera.FailNext(Route::Talk, 7);
+    ASSERT_EQ(Start(), 0);
+    talker = startTalker();
+    EXPECT_EQ(Start(), QV_TALK_START_BUSY);
+    answer.Set();
+    host.Await(QV_MSG_TALK_FAILED);
+    EXPECT_EQ(Start(), 0);
+    host.Await(QV_MSG_TALK_STARTED);
+    reach("exit");
+    EXPECT_EQ(talker->Wait(), 0);
+    Quickly(&QV_StopVoiceTalk_V17);
+    fs::remove_all(steps);
 }
