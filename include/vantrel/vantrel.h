@@ -725,18 +725,76 @@ QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordTyp
                                 const char* serverJson, const char* startTime, const char* stopTime);
 
 /* ---- The picture and the sound ---- */
-/* Those that take a session need a play with a player, unless they say otherwise. A device's play has one
- * only with a window, and a download not while it is paused; a cloud replay and a local file have one also
- * without a window, and a play of QV_Play has none. A device's play without a window counts as no play here.
- * A cloud replay without a window and a cached playback give their player no stream, and show nothing: they
- * take QV_ResetPlayWnd, QV_SetDisplayRegion and the sound, and the replay also QV_RefreshPlay, but
- * QV_GetPlayedTime reads 0, and QV_GetPictureSize, the snapshots and, in a cached playback, QV_RefreshPlay
- * fail with a player's error. The player's own errors come added to QV_ERROR_BASE_PLAYER. */
+/* A device's play has a player only with a window, and a download not while it is paused; a cloud replay and
+ * a local file have one also without a window, and a play of QV_Play has none. A cloud replay without a
+ * window and a cached playback give their player no stream, and show nothing. The player's own errors come
+ * added to QV_ERROR_BASE_PLAYER. What those that take a session return, and then leave in QV_GetLastError:
+ *
+ *   play                        | Wnd    | Refresh | Region | Size   | Played | OSD
+ *   live, window                | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   live, window, relay         | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   live, no window             | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   playback, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   playback, window, relay     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   playback, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   playback, no window, relay  | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   download, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   download, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   download, paused            | -1/102 | -1/102  | -1/102 | -1/102 | 0/-    | -1/-
+ *   cached playback             | 0/-    | -1/102  | 0/-    | -1/109 | 0/-    | -1/-
+ *   cloud, window               | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   cloud, no window            | 0/-    | 0/-     | 0/-    | -1/109 | 0/-    | -1/-
+ *   file                        | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | -1/-
+ *   url                         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   arrived                     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   never played                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped live, no window     | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped playback, scale 2   | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped playback, no window | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped cloud, no window    | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped file                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped no window, then url | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *
+ * Rows, cells and calls as in "Controlling a playback". Wnd is QV_ResetPlayWnd with a window, Region
+ * QV_SetDisplayRegion(session, 1, a rectangle, a window, true), Size QV_GetPictureSize, Played
+ * QV_GetPlayedTime and OSD QV_GetOSDTime; ">=0" reads 0 or more. Codes: 6 QV_ERROR_WRONG_ORDER, 102 and 109
+ * QV_ERROR_BASE_PLAYER plus the player's 2 (it has no stream open) and 9 (it has no picture).
+ *
+ *   play                        | JPEG   | JPEGEx | Open   | Close | SetVol | GetVol  | Save
+ *   live, window                | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   live, window, relay         | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   live, no window             | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   playback, window            | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   playback, window, relay     | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   playback, no window         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   playback, no window, relay  | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   download, window            | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   download, no window         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   download, paused            | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | 0/-
+ *   cached playback             | -1/109 | -1/109 | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   cloud, window               | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   cloud, no window            | -1/109 | -1/109 | 0/-    | 0/-   | 0/-    | 65535/- | -1/9
+ *   file                        | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | -1/181
+ *   url                         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   arrived                     | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   never played                | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped live, no window     | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped playback, scale 2   | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped playback, no window | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped cloud, no window    | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped file                | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped no window, then url | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *
+ * Rows, cells and calls as above; the session does not have the sound. JPEG is QV_JPEGCapture to a file that
+ * can be written, JPEGEx QV_JPEGCaptureEx, Open and Close QV_OpenSound and QV_CloseSound, SetVol
+ * QV_SetVolume(session, 30000), GetVol QV_GetVolume, and Save QV_StartSave of an MP4 file that can be created
+ * (see "Recording a play"). Codes: 9 QV_ERROR_UNSUPPORTED, 102 and 109 as above, 181
+ * QV_ERROR_CONVERTER_START. */
 
 /* Draws into another window from now on. */
 QV_API int QV_ResetPlayWnd(int session, void* window);
 
-/* Draws the current picture again. Fails with QV_ERROR_WRONG_ORDER when nothing plays. */
+/* Draws the current picture again. */
 QV_API int QV_RefreshPlay(int session);
 
 typedef struct QV_Rect
@@ -748,16 +806,15 @@ typedef struct QV_Rect
 } QV_Rect;
 
 /* Shows, or with `enable` false no longer shows, a part of the picture in a window. Region 0 is the play's
- * own window, which then shows the whole picture again; a NULL rectangle is the whole picture. Fails with
- * QV_ERROR_WRONG_ORDER when nothing plays. */
+ * own window, which then shows the whole picture again; a NULL rectangle is the whole picture. */
 QV_API int QV_SetDisplayRegion(int session, unsigned region, const QV_Rect* rectangle, void* window,
                                bool enable);
 
 /* When the device's "videoScale" is a shape such as "16:9", the height is the one that gives the width that
- * shape. Fails with QV_ERROR_WRONG_ORDER when nothing plays or an output is NULL. */
+ * shape. Fails with QV_ERROR_WRONG_ORDER when an output is NULL. */
 QV_API int QV_GetPictureSize(int session, int* width, int* height);
 
-/* The milliseconds played so far: 0 without a player, and -1 for a session that does not exist. */
+/* The milliseconds played so far; -1 for a session that does not exist. */
 QV_API int QV_GetPlayedTime(int session);
 
 /* The time of the picture on the screen: year, month, day, hour, minute, second. Fails with no code while
@@ -792,13 +849,11 @@ QV_API int QV_JPEGCaptureEx(int session, unsigned char** picture, int* size);
 /* NULL fails with no code. */
 QV_API int QV_JPEGCaptureExFree(unsigned char* picture);
 
-/* One session has the sound at a time: opening it takes it from all others. QV_CloseSound returns 0 where the
- * session does not have the sound, also without a play. */
+/* One session has the sound at a time: opening it takes it from all others. */
 QV_API int QV_OpenSound(int session);
 QV_API int QV_CloseSound(int session);
 
-/* The volume runs from 0 to 65535. QV_GetVolume returns 0 without a player, and 65535 for a session that does
- * not exist. */
+/* The volume runs from 0 to 65535. QV_GetVolume reads 65535 for a session that does not exist. */
 QV_API int QV_SetVolume(int session, unsigned short volume);
 QV_API unsigned short QV_GetVolume(int session);
 
@@ -821,11 +876,10 @@ enum
 };
 
 /* Records the running stream of a play with a window, decrypted, from its last key frame on. The recording
- * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
- * session records or reconnects, or when its play of a device or of cloud storage, or the last such play of
- * an idle session, has no window (a cached playback aside: see QV_SetNextRecordInfo), and with
- * QV_ERROR_CONVERTER_START when there is no stream yet (a local file has none) or the file cannot be
- * created. */
+ * goes on across a reconnect, and ends with the play at the latest. What it returns for each kind of play is
+ * in the column Save of "The picture and the sound": an idle session goes by its last play alone. It also
+ * fails with QV_ERROR_UNSUPPORTED while the session records or reconnects, and with QV_ERROR_CONVERTER_START
+ * when there is no stream yet or the file cannot be created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
 /* Continues in a new file from the next key frame on. Fails with QV_ERROR_WRONG_ORDER when the session does

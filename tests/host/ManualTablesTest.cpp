@@ -1,6 +1,6 @@
-// The manual gives the results of the controls of a playback as tables. This reads them from the header
-// itself and makes every call of every row. With VANTREL_PRINT_TABLES set it prints what it sees, in the
-// header's format, instead of checking it.
+// The manual gives the results of the controls, of the picture and the sound, and of a recording's start as
+// tables. This reads them from the header itself and makes every call of every row. With VANTREL_PRINT_TABLES
+// set it prints what it sees, in the header's format, instead of checking it.
 #include "host/RecordedPlay.h"
 #include "support/Folders.h"
 #include "support/OlderDevice.h"
@@ -360,6 +360,8 @@ bool Holds(const std::string& cell, const std::function<Observed(bool refused)>&
 const std::vector<std::vector<std::string>> kTables = {
     {"Pause", "Resume", "Speed2", "Speed1", "Speed0", "Scale", "Slow"},
     {"Frame", "Seek", "Range", "DecPos", "Next"},
+    {"Wnd", "Refresh", "Region", "Size", "Played", "OSD"},
+    {"JPEG", "JPEGEx", "Open", "Close", "SetVol", "GetVol", "Save"},
 };
 
 // The call of a cell, on a play of its own.
