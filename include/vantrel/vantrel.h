@@ -576,28 +576,98 @@ QV_API int QV_StartPreConnection(int session, const char* clientId, const char* 
 QV_API int QV_StopPreConnection(int session);
 
 /* ---- Controlling a playback ---- */
-/* These fail with QV_ERROR_WRONG_ORDER when nothing plays, and with QV_ERROR_UNSUPPORTED for a kind of play
- * that does not offer them. QV_VantrelCtrl goes by the kind of the session's last play even once that has
- * stopped: an idle session counts as a live play, or as the kind that its last QV_Play or QV_PlayFile had,
- * and then fails as the stream or the player answers.
+/* What each call returns, and what it then leaves in QV_GetLastError, for each kind of play and state:
  *
- * A device's play without a window offers only QV_Pause and QV_Resume, for a playback, and QV_VantrelCtrl:
- * the first two fail with no code for any other such play and once such a play, or a cloud replay without a
- * window, has stopped, while QV_Slow, QV_FrameForward, QV_Seek and QV_ChangeRange fail with
- * QV_ERROR_WRONG_ORDER. A cloud replay without a window offers them all, on its stream, but for two: QV_Slow,
- * which has no time on the screen to give cloud storage, fails there with QV_ERROR_BAD_ARGUMENT, and
- * QV_FrameForward does nothing and returns 0. A local file offers neither QV_Seek nor QV_ChangeRange, which
- * fail with QV_ERROR_WRONG_ORDER: use QV_SetDecPos. Once all of a playback has arrived (QV_DATA_FINAL_END),
- * QV_VantrelCtrl and QV_Seek do nothing and return 0. */
+ *   play                        | Pause | Resume | Speed2 | Speed1 | Speed0 | Scale | Slow
+ *   live, window                | 0/-   | 0/-    | -1/9   | -1/9   | -1/9   | 1/-   | -1/9
+ *   live, window, relay         | 0/-   | 0/-    | -1/9   | -1/9   | -1/9   | 1/-   | -1/9
+ *   live, no window             | -1/-  | -1/-   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   playback, window            | src   | src    | src    | 0/-    | src    | 1/-   | src
+ *   playback, window, relay     | 0/-   | 0/-    | src-   | 0/-    | src-   | 1/-   | src-
+ *   playback, no window         | err   | src    | src    | 0/-    | src    | 1/-   | -1/6
+ *   playback, no window, relay  | 0/-   | 0/-    | src-   | 0/-    | src-   | 1/-   | -1/6
+ *   download, window            | 0/-   | 0/-    | -1/9   | -1/9   | -1/9   | 1/-   | -1/9
+ *   download, no window         | -1/-  | -1/-   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   download, paused            | 0/-   | 0/-    | -1/9   | -1/9   | -1/9   | 1/-   | -1/9
+ *   cached playback             | 0/102 | 0/102  | -1/9   | -1/9   | -1/9   | 1/-   | -1/9
+ *   cloud, window               | src   | src    | src    | 0/-    | -1/5   | 1/-   | src
+ *   cloud, no window            | err   | src    | src    | 0/-    | -1/5   | 1/-   | -1/5
+ *   file                        | 0/-   | 0/-    | 0/-    | 0/-    | 0/-    | 1/-   | 0/-
+ *   url                         | -1/6  | -1/6   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   arrived                     | src   | src    | 0/-    | 0/-    | 0/-    | 1/-   | src
+ *   never played                | -1/6  | -1/6   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   stopped live, no window     | -1/-  | -1/-   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   stopped playback, scale 2   | -1/6  | -1/6   | -1/9   | -1/9   | -1/9   | 2/-   | -1/6
+ *   stopped playback, no window | -1/-  | -1/-   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   stopped cloud, no window    | -1/-  | -1/-   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *   stopped file                | -1/6  | -1/6   | -1/102 | 0/-    | 0/-    | 1/-   | -1/6
+ *   stopped no window, then url | -1/6  | -1/6   | -1/9   | -1/9   | -1/9   | 1/-   | -1/6
+ *
+ * Rows: live, playback and download are plays of QV_Play_V17 (QV_PLAY_LIVE, QV_PLAY_PLAYBACK and
+ * QV_PLAY_DOWNLOAD) with a window or without, on the direct route unless the row says relay; "download,
+ * paused" has a window and was paused. A cached playback is a QV_PLAY_CACHED_PLAYBACK, cloud a
+ * QV_StartCloudReplay, file a QV_PlayFile of a file without recorded times, and url a play of QV_Play, once
+ * it has ended in QV_MSG_PLAY_EXCEPTION. "arrived" is a playback with a window whose stream has fully arrived
+ * (QV_DATA_FINAL_END). A stopped row is an idle session after that play has stopped; "scale 2" had
+ * QV_VantrelCtrl(session, 2, ...) taken first, and "no window, then url" is a live play without a window,
+ * stopped, and then a play of QV_Play, stopped too.
+ *
+ * Each call is made on a play of its own: once the play shows a picture, or without one once its stream has
+ * begun to arrive (a file once it plays, a cached playback after its first QV_MSG_PLAYBACK_REPORT), with
+ * nothing else called on it but what its row says. Speed2, Speed1 and Speed0 are QV_VantrelCtrl(session, 2,
+ * 1 or 0, "20240105T100001Z", 0), and Scale is QV_GetScale.
+ *
+ * Cells: R/E returns R and leaves the code E in QV_GetLastError; with E "-", no code: the last error stays
+ * as it was. A number alone is what the call returns or reads, whatever the last error. "src" is the answer
+ * of the stream's source: 0 when it takes the call, else -1 with its code. Over the relay, "src-" is 0 or
+ * else -1 with no code, and "src+" 0 or else the relay's own number with no code. "err" is 0, or else the
+ * code itself in place of -1, also left as the last error. Codes: 5 QV_ERROR_BAD_ARGUMENT, 6
+ * QV_ERROR_WRONG_ORDER, 9 QV_ERROR_UNSUPPORTED, 102 QV_ERROR_BASE_PLAYER plus the player's 2 (it has no
+ * stream open).
+ *
+ *   play                        | Frame | Seek     | Range | DecPos | Next
+ *   live, window                | -1/9  | -1/10005 | 0/-   | 0/-    | -1/-
+ *   live, window, relay         | -1/9  | 5500/-   | 0/-   | 0/-    | -1/-
+ *   live, no window             | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   playback, window            | 0/-   | src      | 0/-   | 0/-    | -1/-
+ *   playback, window, relay     | 0/-   | src+     | 0/-   | 0/-    | -1/-
+ *   playback, no window         | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   playback, no window, relay  | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   download, window            | -1/9  | src      | 0/-   | 0/-    | -1/-
+ *   download, no window         | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   download, paused            | -1/9  | src      | 0/102 | -1/5   | -1/-
+ *   cached playback             | -1/9  | -1/10005 | 0/102 | 0/-    | 0/-
+ *   cloud, window               | 0/-   | src      | 0/0   | 0/-    | -1/-
+ *   cloud, no window            | 0/-   | src      | 0/0   | 0/-    | -1/-
+ *   file                        | 0/-   | -1/6     | -1/6  | 0/-    | -1/-
+ *   url                         | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   arrived                     | 0/-   | 0/-      | 0/-   | 0/-    | -1/-
+ *   never played                | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped live, no window     | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped playback, scale 2   | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped playback, no window | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped cloud, no window    | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped file                | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *   stopped no window, then url | -1/6  | -1/6     | -1/6  | -1/5   | -1/-
+ *
+ * Rows, cells and calls as above. Frame is QV_FrameForward, Seek QV_Seek(session, "20240105T101000Z",
+ * "20240105T110000Z"), Range QV_ChangeRange(session, "20240105T101000Z", NULL), DecPos QV_SetDecPos(session,
+ * 1000), and Next QV_SetNextRecordInfo for a minute of a device's recording, QV_RECORD_ON_DEVICE. Codes: 5
+ * QV_ERROR_BAD_ARGUMENT, 6 QV_ERROR_WRONG_ORDER, 9 QV_ERROR_UNSUPPORTED, 102 QV_ERROR_BASE_PLAYER plus the
+ * player's 2 (it has no stream open), 10005 QV_ERROR_BASE_CAS plus 5. 5500 is the relay's own answer.
+ *
+ * QV_VantrelCtrl goes by the kind of the session's last play even once that has stopped: an idle session
+ * counts as a live play, or as the kind that its last QV_Play or QV_PlayFile had. A local file is moved by
+ * QV_SetDecPos alone. */
 
 /* QV_Pause holds the picture, and QV_Resume goes on from it; a live picture goes on with the present. The
  * stream of a device's playback or a cloud replay is paused too, but not over the relay, which cannot pause
  * it: there it keeps coming at its pace to the data callback, with a window or without. The stream of a live
  * play, a download or a cached playback keeps coming too, and a download's player is closed until QV_Resume.
- * For a playback without a window whose stream cannot be paused, QV_Pause returns the error code itself;
- * where it cannot be resumed, QV_Resume also sends QV_MSG_RESUME_FAILED. Where a resume has to set the
- * device's speed again (after single pictures, or after the library slowed the stream to keep up), a device
- * that refuses the speed still goes on at the one it keeps, and so does the picture: QV_Resume returns 0. */
+ * For a playback without a window, a resume that the device refuses also sends QV_MSG_RESUME_FAILED. Where a
+ * resume has to set the device's speed again (after single pictures, or after the library slowed the stream
+ * to keep up), a device that refuses the speed still goes on at the one it keeps, and so does the picture:
+ * QV_Resume returns 0. */
 QV_API int QV_Pause(int session);
 QV_API int QV_Resume(int session);
 
@@ -605,11 +675,13 @@ QV_API int QV_Resume(int session);
  * 0 and 1 are normal, 2 is double and 3 is half. `osdTime` (the time on the screen) and `mode` are
  * passed on to the stream's source. Only cloud storage needs the time: without one, or for a `scale` other
  * than 1 to 10, it fails with QV_ERROR_BAD_ARGUMENT. A new speed also ends a pause. For a kind of play that
- * offers it, a negative `scale` gives QV_ERROR_BAD_ARGUMENT; after any failure the speed is as it was. */
+ * offers it, a negative `scale` gives QV_ERROR_BAD_ARGUMENT; after any failure the speed is as it was. Once
+ * all of a playback has arrived (QV_DATA_FINAL_END), it does nothing, and neither does QV_Seek. */
 QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
 
-/* The current `scale` of QV_VantrelCtrl, 1 at first, also when nothing plays; -1.0 for a session that is not
- * allocated. */
+/* The `scale` of the last speed that was taken, by QV_VantrelCtrl or QV_Slow, also once its play has stopped,
+ * until the next play has started (QV_MSG_PLAY_STARTED); before that, and from then on, 1. -1.0 for a
+ * session that is not allocated. */
 QV_API float QV_GetScale(int session);
 
 /* Halves the speed, down to a quarter of the normal one; then it fails with QV_ERROR_UNSUPPORTED. */
@@ -621,19 +693,20 @@ QV_API int QV_Fast(void);
 /* Shows the next picture and holds it, until QV_Resume, which goes on at the normal speed. */
 QV_API int QV_FrameForward(int session);
 
-/* Goes on from `startTime` to `stopTime`. Returns 0, or else what the stream's source answered. A device
- * with "SupportSeek2Playback" answers with QV_DATA_SEEK_END, and the data callback gets nothing until then;
- * QV_MSG_SEEK_TIMEOUT comes after 5 to 10 seconds without that answer. Where it can seek, a missing time
- * fails it with no code (a cached playback leaves the player's), and the source is not asked. */
+/* Goes on from `startTime` to `stopTime`. A device with "SupportSeek2Playback" answers with
+ * QV_DATA_SEEK_END, and the data callback gets nothing until then; QV_MSG_SEEK_TIMEOUT comes after 5 to 10
+ * seconds without that answer. Where it can seek, a missing time fails it with no code (a cached playback
+ * leaves the player's), and the source is not asked. */
 QV_API int QV_Seek(int session, const char* startTime, const char* stopTime);
 
-/* Drops what the player holds, and moves a cloud replay to `startTime`. A device's play goes on as it was,
- * and the call returns 0: use QV_Seek there. Both times are optional, and `stopTime` is not used. Without a
- * `startTime` a cloud replay goes on too, and the call fails with cloud storage's answer. */
+/* Drops what the player holds, and moves a cloud replay to `startTime`. A device's play goes on as it was:
+ * use QV_Seek there. Both times are optional, and `stopTime` is not used. Without a `startTime` a cloud
+ * replay goes on too, and the call fails with cloud storage's answer. */
 QV_API int QV_ChangeRange(int session, const char* startTime, const char* stopTime);
 
-/* Moves the player of a local file to this millisecond; the player of any other play stays where it is, and
- * the call returns 0. Without a player, and for a session that is not allocated: QV_ERROR_BAD_ARGUMENT. */
+/* Moves the player of a local file to this millisecond. Past the file's end the player goes on where it was,
+ * and at its end the file ends (QV_MSG_FILE_ENDED and QV_MSG_PLAY_STOPPED). The player of any other play
+ * stays where it is. A session that is not allocated gives QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_SetDecPos(int session, unsigned positionMs);
 
 enum
@@ -650,25 +723,82 @@ enum
  * cached files or of its stream, and a recording of it yields no file.
  *
  * The times are optional: without `startTime` the range begins in 1970, and without `stopTime` it is too
- * short. Fails with no code for any other play and when nothing plays, for a range under 30 seconds and for a
- * `recordType` other than the two above. Returns 0, and does nothing, when the recording's key is missing,
- * whatever the session plays. */
+ * short. Fails with no code for a range under 30 seconds and for a `recordType` other than the two above.
+ * Returns 0, and does nothing, when the recording's key is missing, whatever the session plays. */
 QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordType, const char* recordJson,
                                 const char* serverJson, const char* startTime, const char* stopTime);
 
 /* ---- The picture and the sound ---- */
-/* Those that take a session need a play with a player, unless they say otherwise. A device's play has one
- * only with a window, and a download not while it is paused; a cloud replay and a local file have one also
- * without a window, and a play of QV_Play has none. A device's play without a window counts as no play here.
- * A cloud replay without a window and a cached playback give their player no stream, and show nothing: they
- * take QV_ResetPlayWnd, QV_SetDisplayRegion and the sound, and the replay also QV_RefreshPlay, but
- * QV_GetPlayedTime reads 0, and QV_GetPictureSize, the snapshots and, in a cached playback, QV_RefreshPlay
- * fail with a player's error. The player's own errors come added to QV_ERROR_BASE_PLAYER. */
+/* A device's play has a player only with a window, and a download not while it is paused; a cloud replay and
+ * a local file have one also without a window, and a play of QV_Play has none. A cloud replay without a
+ * window and a cached playback give their player no stream, and show nothing. The player's own errors come
+ * added to QV_ERROR_BASE_PLAYER. What those that take a session return, and then leave in QV_GetLastError:
+ *
+ *   play                        | Wnd    | Refresh | Region | Size   | Played | OSD
+ *   live, window                | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   live, window, relay         | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   live, no window             | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   playback, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   playback, window, relay     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   playback, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   playback, no window, relay  | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   download, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   download, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   download, paused            | -1/102 | -1/102  | -1/102 | -1/102 | 0/-    | -1/-
+ *   cached playback             | 0/-    | -1/102  | 0/-    | -1/109 | 0/-    | -1/-
+ *   cloud, window               | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   cloud, no window            | 0/-    | 0/-     | 0/-    | -1/109 | 0/-    | -1/-
+ *   file                        | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | -1/-
+ *   url                         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   arrived                     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
+ *   never played                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped live, no window     | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped playback, scale 2   | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped playback, no window | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped cloud, no window    | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped file                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   stopped no window, then url | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *
+ * Rows, cells and calls as in "Controlling a playback". Wnd is QV_ResetPlayWnd with a window, Region
+ * QV_SetDisplayRegion(session, 1, a rectangle, a window, true), Size QV_GetPictureSize, Played
+ * QV_GetPlayedTime and OSD QV_GetOSDTime; ">=0" reads 0 or more. Codes: 6 QV_ERROR_WRONG_ORDER, 102 and 109
+ * QV_ERROR_BASE_PLAYER plus the player's 2 (it has no stream open) and 9 (it has no picture).
+ *
+ *   play                        | JPEG   | JPEGEx | Open   | Close | SetVol | GetVol  | Save
+ *   live, window                | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   live, window, relay         | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   live, no window             | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   playback, window            | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   playback, window, relay     | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   playback, no window         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   playback, no window, relay  | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   download, window            | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   download, no window         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   download, paused            | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | 0/-
+ *   cached playback             | -1/109 | -1/109 | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   cloud, window               | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   cloud, no window            | -1/109 | -1/109 | 0/-    | 0/-   | 0/-    | 65535/- | -1/9
+ *   file                        | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | -1/181
+ *   url                         | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   arrived                     | 0/-    | 0/-    | 0/-    | 0/-   | 0/-    | 65535/- | 0/-
+ *   never played                | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped live, no window     | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped playback, scale 2   | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped playback, no window | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped cloud, no window    | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/9
+ *   stopped file                | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *   stopped no window, then url | -1/102 | -1/102 | -1/102 | 0/-   | -1/102 | 0/-     | -1/181
+ *
+ * Rows, cells and calls as above; the session does not have the sound. JPEG is QV_JPEGCapture to a file that
+ * can be written, JPEGEx QV_JPEGCaptureEx, Open and Close QV_OpenSound and QV_CloseSound, SetVol
+ * QV_SetVolume(session, 30000), GetVol QV_GetVolume, and Save QV_StartSave of an MP4 file that can be created
+ * (see "Recording a play"). Codes: 9 QV_ERROR_UNSUPPORTED, 102 and 109 as above, 181
+ * QV_ERROR_CONVERTER_START. */
 
 /* Draws into another window from now on. */
 QV_API int QV_ResetPlayWnd(int session, void* window);
 
-/* Draws the current picture again. Fails with QV_ERROR_WRONG_ORDER when nothing plays. */
+/* Draws the current picture again. */
 QV_API int QV_RefreshPlay(int session);
 
 typedef struct QV_Rect
@@ -680,16 +810,15 @@ typedef struct QV_Rect
 } QV_Rect;
 
 /* Shows, or with `enable` false no longer shows, a part of the picture in a window. Region 0 is the play's
- * own window, which then shows the whole picture again; a NULL rectangle is the whole picture. Fails with
- * QV_ERROR_WRONG_ORDER when nothing plays. */
+ * own window, which then shows the whole picture again; a NULL rectangle is the whole picture. */
 QV_API int QV_SetDisplayRegion(int session, unsigned region, const QV_Rect* rectangle, void* window,
                                bool enable);
 
 /* When the device's "videoScale" is a shape such as "16:9", the height is the one that gives the width that
- * shape. Fails with QV_ERROR_WRONG_ORDER when nothing plays or an output is NULL. */
+ * shape. Fails with QV_ERROR_WRONG_ORDER when an output is NULL. */
 QV_API int QV_GetPictureSize(int session, int* width, int* height);
 
-/* The milliseconds played so far: 0 without a player, and -1 for a session that does not exist. */
+/* The milliseconds played so far; -1 for a session that does not exist. */
 QV_API int QV_GetPlayedTime(int session);
 
 /* The time of the picture on the screen: year, month, day, hour, minute, second. Fails with no code while
@@ -724,13 +853,11 @@ QV_API int QV_JPEGCaptureEx(int session, unsigned char** picture, int* size);
 /* NULL fails with no code. */
 QV_API int QV_JPEGCaptureExFree(unsigned char* picture);
 
-/* One session has the sound at a time: opening it takes it from all others. QV_CloseSound returns 0 where the
- * session does not have the sound, also without a play. */
+/* One session has the sound at a time: opening it takes it from all others. */
 QV_API int QV_OpenSound(int session);
 QV_API int QV_CloseSound(int session);
 
-/* The volume runs from 0 to 65535. QV_GetVolume returns 0 without a player, and 65535 for a session that does
- * not exist. */
+/* The volume runs from 0 to 65535. QV_GetVolume reads 65535 for a session that does not exist. */
 QV_API int QV_SetVolume(int session, unsigned short volume);
 QV_API unsigned short QV_GetVolume(int session);
 
@@ -753,11 +880,10 @@ enum
 };
 
 /* Records the running stream of a play with a window, decrypted, from its last key frame on. The recording
- * goes on across a reconnect, and ends with the play at the latest. Fails with QV_ERROR_UNSUPPORTED while the
- * session records or reconnects, or when its play of a device or of cloud storage, or the last such play of
- * an idle session, has no window (a cached playback aside: see QV_SetNextRecordInfo), and with
- * QV_ERROR_CONVERTER_START when there is no stream yet (a local file has none) or the file cannot be
- * created. */
+ * goes on across a reconnect, and ends with the play at the latest. What it returns for each kind of play is
+ * in the column Save of "The picture and the sound": an idle session goes by its last play alone. It also
+ * fails with QV_ERROR_UNSUPPORTED while the session records or reconnects, and with QV_ERROR_CONVERTER_START
+ * when there is no stream yet or the file cannot be created. */
 QV_API int QV_StartSave(int session, const char* path, unsigned packType);
 
 /* Continues in a new file from the next key frame on. Fails with QV_ERROR_WRONG_ORDER when the session does

@@ -1,0 +1,452 @@
+// The manual gives the results of the controls, of the picture and the sound, and of a recording's start as
+// tables. This reads them from the header itself and makes every call of every row. With VANTREL_PRINT_TABLES
+// set it prints what it sees, in the header's format, instead of checking it.
+#include "host/RecordedPlay.h"
+#include "support/Folders.h"
+#include "support/OlderDevice.h"
+#include "support/Video.h"
+
+#include <corva.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+namespace {
+const cameras::Recording kHour = {At(0), At(3600)};
+const cameras::Recording kMinute = {At(0), At(60)};
+
+// A code that no cell gives: a call that leaves it has left the last error alone.
+constexpr int kSeed = QV_ERROR_JSON_PARSE;
+// What the camera answers to a request that it refuses.
+constexpr int kRefusal = CORVA_ERROR_OFFLINE;
+
+struct Table
+{
+    int line = 0; // of its header row, counted from 1
+    std::vector<std::string> columns;
+    std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+};
+
+std::vector<std::string> CellsOf(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');)
+    {
+        const size_t begin = cell.find_first_not_of(' ');
+        cells.push_back(begin == cell.npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1));
+    }
+    return cells;
+}
+
+// A table begins with a row whose first cell is "play", and ends at the first line without a '|'.
+std::vector<Table> TablesOf(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<Table> tables;
+    bool inTable = false;
+    int number = 0;
+    for (std::string line; std::getline(file, line);)
+    {
+        ++number;
+        const size_t text = line.find_first_not_of(" */");
+        line = text == line.npos ? "" : line.substr(text);
+        if (line.find('|') == line.npos)
+        {
+            inTable = false;
+            continue;
+        }
+        std::vector<std::string> cells = CellsOf(line);
+        if (!inTable && cells.front() == "play")
+        {
+            tables.push_back({.line = number, .columns = {cells.begin() + 1, cells.end()}});
+            inTable = true;
+        }
+        else if (inTable)
+            tables.back().rows.emplace_back(cells.front(),
+                                            std::vector<std::string>(cells.begin() + 1, cells.end()));
+    }
+    return tables;
+}
+
+struct Manual;
+
+// Brings the session into the state of a row.
+using Arrange = std::function<void(Manual&, int session)>;
+
+struct Column
+{
+    std::function<double(Manual&, int session)> call;
+    std::optional<Call> asked; // the request of the camera that a `src` cell stands for
+};
+
+struct Manual : testing::Test
+{
+    Manual()
+    {
+        QV_SetUserCacheDir(folder.c_str());
+        older.Answer("deviceInfo", "<DeviceInfo><serialNumber>QV-7200-0815RR</serialNumber></DeviceInfo>");
+    }
+
+    // A session's messages of that type from now on: its index may have served an earlier cell.
+    std::function<void()> Expect(int type, int session)
+    {
+        const size_t before = host.Received(type, session).size();
+        return [=, this] {
+            ASSERT_TRUE(Eventually([&] { return host.Received(type, session).size() > before; }))
+                << "no message " << type << " for session " << session;
+        };
+    }
+
+    void Shown(int session, void* window)
+    {
+        if (window != nullptr)
+        {
+            int time[6];
+            ASSERT_TRUE(Eventually([&] { return QV_GetOSDTime(session, time) == 0; }));
+        }
+        else
+            host.Stream(session).Await(QV_DATA_STREAM);
+    }
+
+    void Play(int session, void* window, int type, unsigned route, const cameras::TestCamera& from,
+              const cameras::Recording& range = kHour)
+    {
+        const auto started = Expect(QV_MSG_PLAY_STARTED, session);
+        playing.insert(session);
+        ASSERT_EQ(
+            host.Play(from,
+                      {.session = session, .window = window, .type = type, .range = range, .route = route}),
+            0);
+        started();
+        Shown(session, window);
+    }
+
+    void CloudReplay(int session, void* window)
+    {
+        const auto started = Expect(QV_MSG_PLAY_STARTED, session);
+        playing.insert(session);
+        ASSERT_EQ(QV_StartCloudReplay(session, window, CloudServerJson().c_str(),
+                                      CloudFileJson(camera, kHour).c_str()),
+                  1);
+        started();
+        Shown(session, window);
+    }
+
+    void PlayFile(int session)
+    {
+        const auto opened = Expect(QV_MSG_FILE_OPENED, session);
+        playing.insert(session);
+        ASSERT_EQ(QV_PlayFile(session, clip.c_str(), 0, kOffScreenWindow, nullptr), 0);
+        opened();
+        ASSERT_TRUE(Eventually([&] { return QV_GetPlayedTime(session) > 0; }));
+    }
+
+    void PlayUrl(int session)
+    {
+        const std::string port = std::to_string(older.Port());
+        const std::string url = "Kestra://localhost:" + port + ":127.0.0.1:lan:" + port +
+                                ":9:0815:2:1:77:192.0.2.50:6800?8000&owner&0815";
+        const auto failed = Expect(QV_MSG_PLAY_EXCEPTION, session);
+        playing.insert(session);
+        ASSERT_EQ(QV_Play(session, url.c_str(), Credentials("owner", kFactoryPassword).c_str(), 0,
+                          kOffScreenWindow, nullptr, kMinute.stop.c_str(), "", QV_URL_ROUTE_AUTO),
+                  0);
+        failed();
+    }
+
+    void Cached(int session)
+    {
+        const auto reported = Expect(QV_MSG_PLAYBACK_REPORT, session);
+        const auto started = Expect(QV_MSG_PLAY_STARTED, session);
+        playing.insert(session);
+        ASSERT_EQ(host.Play(fast, {.session = session,
+                                   .window = kOffScreenWindow,
+                                   .type = QV_PLAY_CACHED_PLAYBACK,
+                                   .range = kMinute}),
+                  0);
+        started();
+        reported();
+    }
+
+    // Each play ends here, so that no message of it comes once its session serves another cell.
+    void Stop(int session)
+    {
+        if (playing.erase(session) == 0)
+            return;
+        const auto stopped = Expect(QV_MSG_PLAY_STOPPED, session);
+        ASSERT_EQ(QV_Stop_V17(session), 0);
+        stopped();
+    }
+
+    std::set<int> playing;
+    const std::filesystem::path folder = MakeTempFolder();
+    const std::string clip = MakeClip(folder / "minute.mp4", {.frames = 1500, .width = 64, .height = 48});
+    cameras::TestServers servers;
+    cameras::TestCamera camera{{.routes = {Route::Direct, Route::Relay}, .recordings = {kHour}}};
+    // Sends a recording as fast as it is asked for.
+    cameras::TestCamera fast{
+        {.routes = {Route::Direct, Route::Relay}, .recordings = {kMinute}, .playbackPace = 0}};
+    OlderDevice older;
+    Host host;
+};
+
+void* const kWindow = kOffScreenWindow;
+
+Arrange Device(int type, void* window, unsigned route = QV_ROUTE_DIRECT)
+{
+    return [=](Manual& m, int s) { m.Play(s, window, type, route, m.camera); };
+}
+
+Arrange Then(Arrange first, std::function<void(Manual&, int)> next)
+{
+    return [=](Manual& m, int s) {
+        first(m, s);
+        if (!testing::Test::HasFatalFailure())
+            next(m, s);
+    };
+}
+
+Arrange Stopped(Arrange play)
+{
+    return Then(play, [](Manual& m, int s) { m.Stop(s); });
+}
+
+const auto kPaused = [](Manual&, int s) { ASSERT_EQ(QV_Pause(s), 0); };
+const auto kAtScale2 = [](Manual&, int s) { ASSERT_EQ(QV_VantrelCtrl(s, 2, At(1).c_str(), 0), 0); };
+
+const std::vector<std::pair<std::string, Arrange>> kRows = {
+    {"live, window", Device(QV_PLAY_LIVE, kWindow)},
+    {"live, window, relay", Device(QV_PLAY_LIVE, kWindow, QV_ROUTE_RELAY_ONLY)},
+    {"live, no window", Device(QV_PLAY_LIVE, nullptr)},
+    {"playback, window", Device(QV_PLAY_PLAYBACK, kWindow)},
+    {"playback, window, relay", Device(QV_PLAY_PLAYBACK, kWindow, QV_ROUTE_RELAY_ONLY)},
+    {"playback, no window", Device(QV_PLAY_PLAYBACK, nullptr)},
+    {"playback, no window, relay", Device(QV_PLAY_PLAYBACK, nullptr, QV_ROUTE_RELAY_ONLY)},
+    {"download, window", Device(QV_PLAY_DOWNLOAD, kWindow)},
+    {"download, no window", Device(QV_PLAY_DOWNLOAD, nullptr)},
+    {"download, paused", Then(Device(QV_PLAY_DOWNLOAD, kWindow), kPaused)},
+    {"cached playback", [](Manual& m, int s) { m.Cached(s); }},
+    {"cloud, window", [](Manual& m, int s) { m.CloudReplay(s, kWindow); }},
+    {"cloud, no window", [](Manual& m, int s) { m.CloudReplay(s, nullptr); }},
+    {"file", [](Manual& m, int s) { m.PlayFile(s); }},
+    {"url", [](Manual& m, int s) { m.PlayUrl(s); }},
+    {"arrived",
+     [](Manual& m, int s) {
+         m.Play(s, kWindow, QV_PLAY_PLAYBACK, QV_ROUTE_DIRECT, m.fast, kMinute);
+         m.host.Stream(s).Await(QV_DATA_FINAL_END);
+     }},
+    {"never played", [](Manual&, int) {}},
+    {"stopped live, no window", Stopped(Device(QV_PLAY_LIVE, nullptr))},
+    {"stopped playback, scale 2", Stopped(Then(Device(QV_PLAY_PLAYBACK, kWindow), kAtScale2))},
+    {"stopped playback, no window", Stopped(Device(QV_PLAY_PLAYBACK, nullptr))},
+    {"stopped cloud, no window", Stopped([](Manual& m, int s) { m.CloudReplay(s, nullptr); })},
+    {"stopped file", Stopped([](Manual& m, int s) { m.PlayFile(s); })},
+    {"stopped no window, then url",
+     Stopped(Then(Stopped(Device(QV_PLAY_LIVE, nullptr)), [](Manual& m, int s) { m.PlayUrl(s); }))},
+};
+
+const QV_Rect kRegion = {0, 0, 32, 24};
+
+const std::map<std::string, Column> kColumns = {
+    {"Pause", {[](Manual&, int s) { return QV_Pause(s); }, Call::Pause}},
+    {"Resume", {[](Manual&, int s) { return QV_Resume(s); }, Call::Resume}},
+    {"Speed2", {[](Manual&, int s) { return QV_VantrelCtrl(s, 2, At(1).c_str(), 0); }, Call::Speed}},
+    {"Speed1", {[](Manual&, int s) { return QV_VantrelCtrl(s, 1, At(1).c_str(), 0); }, Call::Speed}},
+    {"Speed0", {[](Manual&, int s) { return QV_VantrelCtrl(s, 0, At(1).c_str(), 0); }, Call::Speed}},
+    {"Scale", {[](Manual&, int s) { return double{QV_GetScale(s)}; }}},
+    {"Slow", {[](Manual&, int s) { return QV_Slow(s); }, Call::Speed}},
+    {"Frame", {[](Manual&, int s) { return QV_FrameForward(s); }}},
+    {"Seek", {[](Manual&, int s) { return QV_Seek(s, At(600).c_str(), kHour.stop.c_str()); }, Call::Seek}},
+    {"Range", {[](Manual&, int s) { return QV_ChangeRange(s, At(600).c_str(), nullptr); }}},
+    {"DecPos", {[](Manual&, int s) { return QV_SetDecPos(s, 1000); }}},
+    {"Next", {[](Manual& m, int s) {
+         return QV_SetNextRecordInfo(s, m.host.ClientId(), QV_RECORD_ON_DEVICE, DeviceJson(m.fast).c_str(),
+                                     ServerJson().c_str(), At(0).c_str(), At(60).c_str());
+     }}},
+
+    {"Wnd", {[](Manual&, int s) { return QV_ResetPlayWnd(s, kOffScreenWindow); }}},
+    {"Refresh", {[](Manual&, int s) { return QV_RefreshPlay(s); }}},
+    {"Region", {[](Manual&, int s) { return QV_SetDisplayRegion(s, 1, &kRegion, kOffScreenWindow, true); }}},
+    {"Size", {[](Manual&, int s) {
+         int width = 0;
+         int height = 0;
+         return QV_GetPictureSize(s, &width, &height);
+     }}},
+    {"Played", {[](Manual&, int s) { return QV_GetPlayedTime(s); }}},
+    {"OSD", {[](Manual&, int s) {
+         int time[6];
+         return QV_GetOSDTime(s, time);
+     }}},
+    {"JPEG", {[](Manual& m, int s) { return QV_JPEGCapture(s, (m.folder / "shot.jpg").c_str()); }}},
+    {"JPEGEx", {[](Manual&, int s) {
+         unsigned char* picture = nullptr;
+         int size = 0;
+         const int result = QV_JPEGCaptureEx(s, &picture, &size);
+         if (picture != nullptr)
+             QV_JPEGCaptureExFree(picture);
+         return result;
+     }}},
+    {"Open", {[](Manual&, int s) { return QV_OpenSound(s); }}},
+    {"Close", {[](Manual&, int s) { return QV_CloseSound(s); }}},
+    {"SetVol", {[](Manual&, int s) { return QV_SetVolume(s, 30000); }}},
+    {"GetVol", {[](Manual&, int s) { return static_cast<double>(QV_GetVolume(s)); }}},
+    {"Save", {[](Manual& m, int s) {
+         const int result = QV_StartSave(s, (m.folder / "saved.mp4").c_str(), QV_PACK_MP4);
+         if (result == 0)
+             QV_StopSave(s);
+         return result;
+     }}},
+};
+
+void SeedLastError()
+{
+    QV_CheckDeviceDirect("c", R"({"Serial": 1})", "{}");
+    ASSERT_EQ(QV_GetLastError(), kSeed);
+}
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+struct Observed
+{
+    double result;
+    int error;
+
+    std::string Text() const { return Number(result) + "/" + (error == kSeed ? "-" : std::to_string(error)); }
+};
+
+// What the camera's refusal of a call gives, for the cells that stand for the answer of the source. The call
+// itself has returned 0: the source took it.
+const std::map<std::string, std::function<bool(const Observed&)>> kRefusals = {
+    {"src", [](const Observed& refused) { return refused.result == -1 && refused.error != kSeed; }},
+    {"src-", [](const Observed& refused) { return refused.result == -1 && refused.error == kSeed; }},
+    {"src+", [](const Observed& refused) { return refused.result > 0 && refused.error == kSeed; }},
+    {"err", [](const Observed& refused) { return refused.result > 0 && refused.error == refused.result; }},
+};
+
+// Whether the cell holds for what the call gives, made again with the camera refusing where the cell says
+// so; `got` tells what was seen.
+bool Holds(const std::string& cell, const std::function<Observed(bool refused)>& call, std::string& got)
+{
+    const Observed seen = call(false);
+    got = seen.Text();
+    if (const auto refusal = kRefusals.find(cell); refusal != kRefusals.end())
+    {
+        if (seen.result != 0)
+            return false;
+        const Observed refused = call(true);
+        got += ", refused " + refused.Text();
+        return refusal->second(refused);
+    }
+    if (cell == "plr")
+        return seen.result == 0 ||
+               (seen.result == -1 && seen.error > QV_ERROR_BASE_PLAYER && seen.error < QV_ERROR_BASE_TOKEN);
+    if (cell == ">=0")
+        return seen.result >= 0;
+    if (cell.find('/') == cell.npos)
+        return Number(seen.result) == cell;
+    return got == cell;
+}
+
+// The tables of the manual, each by its columns.
+const std::vector<std::vector<std::string>> kTables = {
+    {"Pause", "Resume", "Speed2", "Speed1", "Speed0", "Scale", "Slow"},
+    {"Frame", "Seek", "Range", "DecPos", "Next"},
+    {"Wnd", "Refresh", "Region", "Size", "Played", "OSD"},
+    {"JPEG", "JPEGEx", "Open", "Close", "SetVol", "GetVol", "Save"},
+};
+
+// The call of a cell, on a play of its own.
+Observed Make(Manual& manual, const Arrange& arrange, const Column& column, bool refused)
+{
+    const int session = manual.host.NewSession();
+    arrange(manual, session);
+    if (refused)
+        manual.camera.FailNext(*column.asked, kRefusal), manual.fast.FailNext(*column.asked, kRefusal);
+    SeedLastError();
+    const Observed seen = {column.call(manual, session), QV_GetLastError()};
+    if (refused)
+        manual.camera.Heal(*column.asked), manual.fast.Heal(*column.asked);
+    manual.Stop(session);
+    manual.host.Free(session);
+    return seen;
+}
+
+// Prints what the calls give, in the header's format, to be read against the manual.
+void Print(Manual& manual, const std::vector<std::string>& columns)
+{
+    const auto cell = [](const std::string& text) {
+        return " | " + text + std::string(8 - text.size(), ' ');
+    };
+    std::string table = "play" + std::string(24, ' ');
+    for (const std::string& name : columns)
+        table += cell(name);
+    for (const auto& [label, arrange] : kRows)
+    {
+        table += "\n" + label + std::string(28 - label.size(), ' ');
+        for (const std::string& name : columns)
+            table += cell(Make(manual, arrange, kColumns.at(name), false).Text());
+    }
+    std::cout << table << "\n\n";
+}
+
+TEST_F(Manual, TablesHoldCellByCell)
+{
+    if (std::getenv("VANTREL_PRINT_TABLES") != nullptr)
+    {
+        for (const std::vector<std::string>& columns : kTables)
+            Print(*this, columns);
+        return;
+    }
+
+    const std::vector<Table> tables = TablesOf(VANTREL_HEADER);
+    std::vector<std::vector<std::string>> found;
+    std::vector<std::string> known;
+    for (const auto& [label, arrange] : kRows)
+        known.push_back(label);
+    for (const Table& table : tables)
+    {
+        found.push_back(table.columns);
+        std::vector<std::string> labels;
+        for (const auto& [label, cells] : table.rows)
+        {
+            labels.push_back(label);
+            EXPECT_EQ(cells.size(), table.columns.size()) << "line " << table.line << ", row " << label;
+        }
+        EXPECT_EQ(labels, known) << "the rows of the table at line " << table.line;
+    }
+    ASSERT_EQ(found, kTables) << "the columns of the tables";
+
+    for (const Table& table : tables)
+        for (const auto& [label, cells] : table.rows)
+        {
+            const auto row = std::find_if(kRows.begin(), kRows.end(),
+                                          [&label = label](const auto& each) { return each.first == label; });
+            if (row == kRows.end())
+                continue;
+            for (size_t index = 0; index < cells.size() && index < table.columns.size(); ++index)
+            {
+                const std::string& name = table.columns[index];
+                const Column& column = kColumns.at(name);
+                const std::string& cell = cells[index];
+                std::string got;
+                if (!column.asked && kRefusals.contains(cell))
+                    ADD_FAILURE() << "row " << label << ", column " << name << ": no source is asked";
+                else
+                    EXPECT_TRUE(Holds(
+                        cell, [&](bool refused) { return Make(*this, row->second, column, refused); }, got))
+                        << "row " << label << ", column " << name << ": expected " << cell << ", got " << got;
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+}
+} // namespace
