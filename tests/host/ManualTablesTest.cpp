@@ -346,9 +346,6 @@ bool Holds(const std::string& cell, const std::function<Observed(bool refused)>&
         got += ", refused " + refused.Text();
         return refusal->second(refused);
     }
-    if (cell == "plr")
-        return seen.result == 0 ||
-               (seen.result == -1 && seen.error > QV_ERROR_BASE_PLAYER && seen.error < QV_ERROR_BASE_TOKEN);
     if (cell == ">=0")
         return seen.result >= 0;
     if (cell.find('/') == cell.npos)
