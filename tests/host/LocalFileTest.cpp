@@ -99,6 +99,18 @@ TEST_F(LocalFile, IsPositionedAndSteered)
                                           QV_MSG_FILE_ENDED, QV_MSG_PLAY_STOPPED));
 }
 
+TEST_F(LocalFile, IsNotMovedPastItsEndAndEndsWhenMovedToIt)
+{
+    Play(MinuteClip(), 20'000);
+    host.Await(QV_MSG_FILE_OPENED);
+    EXPECT_TRUE(PlaysFrom(20'000));
+    EXPECT_EQ(QV_SetDecPos(session, 60'001), 0);
+    EXPECT_LT(QV_GetPlayedTime(session), 30'000);
+    EXPECT_EQ(QV_SetDecPos(session, 60'000), 0);
+    host.Await(QV_MSG_FILE_ENDED);
+    host.Await(QV_MSG_PLAY_STOPPED);
+}
+
 TEST_F(LocalFile, EndsAPreviewOfWhichNothingIsLeftForTheNextOne)
 {
     const cameras::TestCamera first;
