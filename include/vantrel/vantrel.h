@@ -734,34 +734,36 @@ QV_API int QV_SetNextRecordInfo(int session, const char* clientId, int recordTyp
  * window and a cached playback give their player no stream, and show nothing. The player's own errors come
  * added to QV_ERROR_BASE_PLAYER. What those that take a session return, and then leave in QV_GetLastError:
  *
- *   play                        | Wnd    | Refresh | Region | Size   | Played | OSD
- *   live, window                | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   live, window, relay         | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   live, no window             | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   playback, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   playback, window, relay     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   playback, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   playback, no window, relay  | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   download, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   download, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   download, paused            | -1/102 | -1/102  | -1/102 | -1/102 | 0/-    | -1/-
- *   cached playback             | 0/-    | -1/102  | 0/-    | -1/109 | 0/-    | -1/-
- *   cloud, window               | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   cloud, no window            | 0/-    | 0/-     | 0/-    | -1/109 | 0/-    | -1/-
- *   file                        | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | -1/-
- *   url                         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   arrived                     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-
- *   never played                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped live, no window     | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped playback, scale 2   | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped playback, no window | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped cloud, no window    | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped file                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
- *   stopped no window, then url | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/-
+ *   play                        | Wnd    | Refresh | Region | Size   | Played | OSD  | Stream
+ *   live, window                | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   live, window, relay         | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   live, no window             | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   playback, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   playback, window, relay     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   playback, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   playback, no window, relay  | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   download, window            | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   download, no window         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   download, paused            | -1/102 | -1/102  | -1/102 | -1/102 | 0/-    | -1/- | 0,n,>40
+ *   cached playback             | 0/-    | -1/102  | 0/-    | -1/109 | 0/-    | -1/- | 0,n,>40
+ *   cloud, window               | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   cloud, no window            | 0/-    | 0/-     | 0/-    | -1/109 | 0/-    | -1/- | 0,0,40
+ *   file                        | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | -1/- | n,0,40
+ *   url                         | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   arrived                     | 0/-    | 0/-     | 0/-    | 0/-    | >=0    | 0/-  | n,n,>40
+ *   never played                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,0
+ *   stopped live, no window     | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   stopped playback, scale 2   | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   stopped playback, no window | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   stopped cloud, no window    | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   stopped file                | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
+ *   stopped no window, then url | -1/102 | -1/6    | -1/6   | -1/6   | 0/-    | -1/- | 0,0,40
  *
  * Rows, cells and calls as in "Controlling a playback". Wnd is QV_ResetPlayWnd with a window, Region
  * QV_SetDisplayRegion(session, 1, a rectangle, a window, true), Size QV_GetPictureSize, Played
- * QV_GetPlayedTime and OSD QV_GetOSDTime; ">=0" reads 0 or more. Codes: 6 QV_ERROR_WRONG_ORDER, 102 and 109
+ * QV_GetPlayedTime and OSD QV_GetOSDTime; ">=0" reads 0 or more. Stream is QV_StreamInfo, which returns 0
+ * in every row; its cell gives the three figures that it reads: a number, ">40" for one above 40, or "n"
+ * for what the play has measured so far, 0 or more. Codes: 6 QV_ERROR_WRONG_ORDER, 102 and 109
  * QV_ERROR_BASE_PLAYER plus the player's 2 (it has no stream open) and 9 (it has no picture).
  *
  *   play                        | JPEG   | JPEGEx | Open   | Close | SetVol | GetVol  | Save
@@ -839,9 +841,9 @@ QV_API int QV_GetSpecificTime(int session, int time[6], unsigned selector);
  * when the stream is opened (a reconnect opens it again), and each packet adds its length as it arrives, the
  * 40-byte stream header among them: so it runs 40 ahead of the QV_DATA_HEADER and QV_DATA_STREAM bytes that
  * the data callback has been given since. A stream that has fallen silent keeps its last figures. A device's
- * play or a cloud replay without a window measures nothing, and the end of a play clears the figures: both
- * read 0, 0 and 40. A local file has no stream: it reads its pictures per second, 0 and 40. A session that
- * has never played reads 0, 0 and 0. */
+ * play or a cloud replay without a window measures nothing, the end of a play clears the figures, and a local
+ * file has no stream and counts only its pictures: the column Stream above gives the figures of each kind of
+ * play. */
 QV_API int QV_StreamInfo(int session, unsigned* frameRate, unsigned* byteRate, uint64_t* totalBytes);
 
 /* Writes the current picture as a JPEG file (QV_ERROR_FILE_OPEN, QV_ERROR_FILE_WRITE). */

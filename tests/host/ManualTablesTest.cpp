@@ -183,6 +183,7 @@ struct Manual : testing::Test
     }
 
     std::set<int> playing;
+    std::string figures; // what the last QV_StreamInfo read, as "frames,bytes,total"
     const std::filesystem::path folder = MakeTempFolder();
     const std::string clip = MakeClip(folder / "minute.mp4", {.frames = 1500, .width = 64, .height = 48});
     cameras::TestServers servers;
@@ -281,6 +282,14 @@ const std::map<std::string, Column> kColumns = {
          int time[6];
          return QV_GetOSDTime(s, time);
      }}},
+    {"Stream", {[](Manual& m, int s) {
+         unsigned frameRate = 0;
+         unsigned byteRate = 0;
+         uint64_t total = 0;
+         const int result = QV_StreamInfo(s, &frameRate, &byteRate, &total);
+         m.figures = std::to_string(frameRate) + "," + std::to_string(byteRate) + "," + std::to_string(total);
+         return result;
+     }}},
     {"JPEG", {[](Manual& m, int s) { return QV_JPEGCapture(s, (m.folder / "shot.jpg").c_str()); }}},
     {"JPEGEx", {[](Manual&, int s) {
          unsigned char* picture = nullptr;
@@ -319,9 +328,34 @@ struct Observed
 {
     double result;
     int error;
+    std::string figures; // of a successful QV_StreamInfo, which the cell gives in place of its result
 
-    std::string Text() const { return Number(result) + "/" + (error == kSeed ? "-" : std::to_string(error)); }
+    std::string Text() const
+    {
+        if (!figures.empty() && result == 0)
+            return figures;
+        return Number(result) + "/" + (error == kSeed ? "-" : std::to_string(error));
+    }
 };
+
+// Figures such as "0,0,40": each a number, ">N" for one above N, or "n" for any.
+bool FiguresHold(const std::string& cell, const std::string& seen)
+{
+    std::istringstream expected(cell);
+    std::istringstream got(seen);
+    std::string want;
+    std::string figure;
+    while (std::getline(expected, want, ','))
+    {
+        if (!std::getline(got, figure, ','))
+            return false;
+        const bool holds = want == "n" || figure == want ||
+                           (want.starts_with('>') && std::stoull(figure) > std::stoull(want.substr(1)));
+        if (!holds)
+            return false;
+    }
+    return !std::getline(got, figure, ',');
+}
 
 // What the camera's refusal of a call gives, for the cells that stand for the answer of the source. The call
 // itself has returned 0: the source took it.
@@ -348,6 +382,8 @@ bool Holds(const std::string& cell, const std::function<Observed(bool refused)>&
     }
     if (cell == ">=0")
         return seen.result >= 0;
+    if (cell.find(',') != cell.npos)
+        return seen.result == 0 && FiguresHold(cell, seen.figures);
     if (cell.find('/') == cell.npos)
         return Number(seen.result) == cell;
     return got == cell;
@@ -357,7 +393,7 @@ bool Holds(const std::string& cell, const std::function<Observed(bool refused)>&
 const std::vector<std::vector<std::string>> kTables = {
     {"Pause", "Resume", "Speed2", "Speed1", "Speed0", "Scale", "Slow"},
     {"Frame", "Seek", "Range", "DecPos", "Next"},
-    {"Wnd", "Refresh", "Region", "Size", "Played", "OSD"},
+    {"Wnd", "Refresh", "Region", "Size", "Played", "OSD", "Stream"},
     {"JPEG", "JPEGEx", "Open", "Close", "SetVol", "GetVol", "Save"},
 };
 
@@ -369,7 +405,9 @@ Observed Make(Manual& manual, const Arrange& arrange, const Column& column, bool
     if (refused)
         manual.camera.FailNext(*column.asked, kRefusal), manual.fast.FailNext(*column.asked, kRefusal);
     SeedLastError();
-    const Observed seen = {column.call(manual, session), QV_GetLastError()};
+    manual.figures.clear();
+    const double result = column.call(manual, session);
+    const Observed seen = {result, QV_GetLastError(), manual.figures};
     if (refused)
         manual.camera.Heal(*column.asked), manual.fast.Heal(*column.asked);
     manual.Stop(session);
@@ -381,7 +419,7 @@ Observed Make(Manual& manual, const Arrange& arrange, const Column& column, bool
 void Print(Manual& manual, const std::vector<std::string>& columns)
 {
     const auto cell = [](const std::string& text) {
-        return " | " + text + std::string(8 - text.size(), ' ');
+        return " | " + text + std::string(8 - std::min<size_t>(text.size(), 8), ' ');
     };
     std::string table = "play" + std::string(24, ' ');
     for (const std::string& name : columns)
