@@ -415,18 +415,21 @@ Observed Make(Manual& manual, const Arrange& arrange, const Column& column, bool
     return seen;
 }
 
+constexpr size_t kLabelWidth = 28;
+constexpr size_t kCellWidth = 8;
+
 // Prints what the calls give, in the header's format, to be read against the manual.
 void Print(Manual& manual, const std::vector<std::string>& columns)
 {
     const auto cell = [](const std::string& text) {
-        return " | " + text + std::string(8 - std::min<size_t>(text.size(), 8), ' ');
+        return " | " + text + std::string(kCellWidth - std::min(text.size(), kCellWidth), ' ');
     };
-    std::string table = "play" + std::string(24, ' ');
+    std::string table = "play" + std::string(kLabelWidth - 4, ' ');
     for (const std::string& name : columns)
         table += cell(name);
     for (const auto& [label, arrange] : kRows)
     {
-        table += "\n" + label + std::string(28 - label.size(), ' ');
+        table += "\n" + label + std::string(kLabelWidth - label.size(), ' ');
         for (const std::string& name : columns)
             table += cell(Make(manual, arrange, kColumns.at(name), false).Text());
     }
