@@ -26,9 +26,13 @@ enum
      * device's Internet address, 7 P2P, 8 the relay, 9 cloud storage, 10 a pre-connection, 11 reverse direct,
      * 12 any other. It is empty when a cloud replay has been moved. */
     QV_MSG_PLAY_STARTED = 3,
-    /* The play has stopped, and none of its data or display callbacks runs any more. */
+    /* The play has stopped, and none of its data or display callbacks runs any more. It follows each stop,
+     * and also the end of a play that ends by itself: a playback or cloud replay with a window, after
+     * QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY, and a local file, after QV_MSG_FILE_ENDED (see
+     * "How a play ends" in vantrel.h). */
     QV_MSG_PLAY_STOPPED = 4,
-    /* The playback has ended. The text is empty, or a JSON object with "LastOSDTime". */
+    /* A playback or cloud replay with a window has ended by itself, and QV_MSG_PLAY_STOPPED follows; one
+     * without a window sends neither. The text is empty, or a JSON object with "LastOSDTime". */
     QV_MSG_PLAYBACK_ENDED = 5,
     /* A local file has been played to its end. */
     QV_MSG_FILE_ENDED = 27,

@@ -187,7 +187,7 @@ enum
     QV_DATA_STREAM = 2,    /* the next bytes of the stream */
     QV_DATA_SEEK_END = 21, /* what follows comes from the new position */
     QV_DATA_END = 100,     /* the end of a recording */
-    QV_DATA_FINAL_END = 200
+    QV_DATA_FINAL_END = 200 /* the end of all that a playback, a download or a cloud replay asked for */
 };
 
 /* Receives a session's stream as the device sent it, still encrypted if it was. `length` can be 0:
@@ -411,8 +411,10 @@ enum
  * report for each route that was tried. A playback that is lost, or silent for 18 seconds, gives
  * QV_MSG_PLAY_EXCEPTION with QV_ERROR_HEAD_TIMEOUT or QV_ERROR_RECEIVE. Any other stream is then fetched
  * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay, except that only the first try
- * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. A playback ends with
- * QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY; a download's end shows in the data callback only.
+ * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. Of these plays only a playback with a
+ * window ends by itself, with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY and then
+ * QV_MSG_PLAY_STOPPED. Without a window, and for a download, the end shows in the data callback only, and the
+ * play holds the session until the host stops it; see "How a play ends" at QV_Stop.
  *
  * A live play on the relay moves to P2P (QV_MSG_SWITCH_REPORT): with "P2PSwitch" onto a pre-connection, else
  * with "OldP2PSwitch" 1 onto a link of its own. With "FastStream" 1 it does so even under
@@ -521,7 +523,9 @@ QV_API int QV_Play(int session, const char* url, const char* auth, int linkMode,
 /* Plays a file in cloud storage; the window is optional. Returns 1 when the play is queued, and 0 when the
  * file's key is missing (QV_MSG_PLAY_EXCEPTION with QV_ERROR_NO_DEVICE_KEY); a key that is checked or found
  * in the key store sends QV_MSG_KEY_RESOLVED first. With an "Offset" (a time) it moves the running replay,
- * which goes on at normal speed: QV_MSG_PLAY_STARTED follows after 2 seconds, or QV_MSG_CLOUD_SEEK_FAILED. */
+ * which goes on at normal speed: QV_MSG_PLAY_STARTED follows after 2 seconds, or QV_MSG_CLOUD_SEEK_FAILED.
+ * A replay ends as a device's playback does: with a window it ends by itself, with QV_MSG_PLAYBACK_ENDED and
+ * QV_MSG_PLAY_STOPPED; without one it holds the session until the host stops it (see "How a play ends"). */
 QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServerJson,
                                const char* cloudFileJson);
 
@@ -530,6 +534,41 @@ QV_API int QV_StartCloudReplay(int session, void* window, const char* cloudServe
  * moved; any other play ends first, and sends QV_MSG_PLAY_STOPPED if it has a player. An empty path gives
  * QV_ERROR_BAD_ARGUMENT. */
 QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* window, const char* key);
+
+/* How a play ends
+ * ---------------
+ * At the end of its range or of its file: the end mark that the data callback gets, the messages that follow,
+ * and whether the session is then idle or still holds its play:
+ *
+ *   play                        | Data | Messages                       | Session
+ *   playback, window            | 200  | 5, 4 "Play Stop"               | idle
+ *   playback, no window         | 200  | -                              | held
+ *   download, window            | 200  | -                              | held
+ *   download, no window         | 200  | -                              | held
+ *   cached playback             | -    | -                              | held
+ *   cloud, window               | 200  | 5, 4 "Play Stop"               | idle
+ *   cloud, no window            | 200  | -                              | held
+ *   file, window                | -    | 27, 4                          | idle
+ *   file, no window             | -    | 27, 4                          | idle
+ *   end mark, window, early     | 100  | 28, 4 "Play Stop"              | idle
+ *   end mark, window, on time   | 100  | 5 {LastOSDTime}, 4 "Play Stop" | idle
+ *   end mark, no window         | 100  | -                              | held
+ *
+ * Rows: playback and download are plays of QV_Play_V17 (QV_PLAY_PLAYBACK and QV_PLAY_DOWNLOAD) of 4 seconds
+ * of a device's recording, on the direct route; over the relay each ends as there. A cached playback is a
+ * QV_PLAY_CACHED_PLAYBACK of those 4 seconds, with a window: its stream does not end. cloud is a
+ * QV_StartCloudReplay of those 4 seconds, and file a QV_PlayFile of a file of 4 seconds. An end mark row is a
+ * playback on the direct route whose device sends a recording's end mark (QV_DATA_END) and nothing more:
+ * "early" when the last picture shown is an hour before the end of the range, "on time" when it is 2 seconds
+ * or less before it. With a window the session heeds the mark once its player has shown what it holds.
+ *
+ * Cells: Data gives the end marks that the data callback has got, 100 QV_DATA_END and 200 QV_DATA_FINAL_END;
+ * "-" none. Messages are what the session sends at the end, after the messages of the play's start, in the
+ * order in which they come: 4 QV_MSG_PLAY_STOPPED, 5 QV_MSG_PLAYBACK_ENDED, 27 QV_MSG_FILE_ENDED and 28
+ * QV_MSG_PLAYBACK_ENDED_EARLY, each with its text in quotes, or the keys of its JSON object in braces, or
+ * nothing when the text is empty; "-" none. Session is "idle" once the play has stopped by itself and closed
+ * its stream, as a stop does, and "held" while the play keeps its stream open, 30 seconds later still, until
+ * the host stops it. In every row a stop after the end sends QV_MSG_PLAY_STOPPED once more. */
 
 /* Either function stops whichever play the session runs, and drops a start that is still queued.
  * QV_MSG_PLAY_STOPPED follows, also when nothing played, once the session has carried out the stop. A stop
@@ -608,9 +647,10 @@ QV_API int QV_StopPreConnection(int session);
  * paused" has a window and was paused. A cached playback is a QV_PLAY_CACHED_PLAYBACK, cloud a
  * QV_StartCloudReplay, file a QV_PlayFile of a file without recorded times, and url a play of QV_Play, once
  * it has ended in QV_MSG_PLAY_EXCEPTION. "arrived" is a playback with a window whose stream has fully arrived
- * (QV_DATA_FINAL_END). A stopped row is an idle session after that play has stopped; "scale 2" had
- * QV_VantrelCtrl(session, 2, ...) taken first, and "no window, then url" is a live play without a window,
- * stopped, and then a play of QV_Play, stopped too.
+ * (QV_DATA_FINAL_END), while its player still shows what it holds: the play then ends by itself (see "How a
+ * play ends"), so that a host meets this state only briefly. A stopped row is an idle session after that play
+ * has stopped; "scale 2" is a playback with a window that had QV_VantrelCtrl(session, 2, ...) taken first, and
+ * "no window, then url" is a live play without a window, stopped, and then a play of QV_Play, stopped too.
  *
  * Each call is made on a play of its own: once the play shows a picture, or without one once its stream has
  * begun to arrive (a file once it plays, a cached playback after its first QV_MSG_PLAYBACK_REPORT), with

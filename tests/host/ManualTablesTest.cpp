@@ -1,6 +1,7 @@
-// The manual gives the results of the controls, of the picture and the sound, and of a recording's start as
-// tables. This reads them from the header itself and makes every call of every row. With VANTREL_PRINT_TABLES
-// set it prints what it sees, in the header's format, instead of checking it.
+// The manual gives how each kind of play ends, and the results of the controls, of the picture and the sound,
+// and of a recording's start, as tables. This reads them from the header itself, plays every row to its end
+// and makes every call of every row. With VANTREL_PRINT_TABLES set it prints what it sees, in the header's
+// format, instead of checking it.
 #include "host/RecordedPlay.h"
 #include "support/Folders.h"
 #include "support/OlderDevice.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 const cameras::Recording kHour = {At(0), At(3600)};
@@ -125,22 +127,22 @@ struct Manual : testing::Test
         Shown(session, window);
     }
 
-    void CloudReplay(int session, void* window)
+    void CloudReplay(int session, void* window, const cameras::Recording& range = kHour)
     {
         const auto started = Expect(QV_MSG_PLAY_STARTED, session);
         playing.insert(session);
         ASSERT_EQ(QV_StartCloudReplay(session, window, CloudServerJson().c_str(),
-                                      CloudFileJson(camera, kHour).c_str()),
+                                      CloudFileJson(camera, range).c_str()),
                   1);
         started();
         Shown(session, window);
     }
 
-    void PlayFile(int session)
+    void PlayFile(int session, void* window = kOffScreenWindow, const std::string& path = {})
     {
         const auto opened = Expect(QV_MSG_FILE_OPENED, session);
         playing.insert(session);
-        ASSERT_EQ(QV_PlayFile(session, clip.c_str(), 0, kOffScreenWindow, nullptr), 0);
+        ASSERT_EQ(QV_PlayFile(session, (path.empty() ? clip : path).c_str(), 0, window, nullptr), 0);
         opened();
         ASSERT_TRUE(Eventually([&] { return QV_GetPlayedTime(session) > 0; }));
     }
@@ -158,7 +160,7 @@ struct Manual : testing::Test
         failed();
     }
 
-    void Cached(int session)
+    void Cached(int session, const cameras::Recording& range = kMinute)
     {
         const auto reported = Expect(QV_MSG_PLAYBACK_REPORT, session);
         const auto started = Expect(QV_MSG_PLAY_STARTED, session);
@@ -166,7 +168,7 @@ struct Manual : testing::Test
         ASSERT_EQ(host.Play(fast, {.session = session,
                                    .window = kOffScreenWindow,
                                    .type = QV_PLAY_CACHED_PLAYBACK,
-                                   .range = kMinute}),
+                                   .range = range}),
                   0);
         started();
         reported();
@@ -186,6 +188,7 @@ struct Manual : testing::Test
     std::string figures; // what the last QV_StreamInfo read, as "frames,bytes,total"
     const std::filesystem::path folder = MakeTempFolder();
     const std::string clip = MakeClip(folder / "minute.mp4", {.frames = 1500, .width = 64, .height = 48});
+    const std::string shortClip = MakeClip(folder / "short.mp4", {.frames = 100, .width = 64, .height = 48});
     cameras::TestServers servers;
     cameras::TestCamera camera{{.routes = {Route::Direct, Route::Relay}, .recordings = {kHour}}};
     // Sends a recording as fast as it is asked for.
@@ -389,7 +392,7 @@ bool Holds(const std::string& cell, const std::function<Observed(bool refused)>&
     return got == cell;
 }
 
-// The tables of the manual, each by its columns.
+// The tables of the calls, each by its columns.
 const std::vector<std::vector<std::string>> kTables = {
     {"Pause", "Resume", "Speed2", "Speed1", "Speed0", "Scale", "Slow"},
     {"Frame", "Seek", "Range", "DecPos", "Next"},
@@ -436,20 +439,206 @@ void Print(Manual& manual, const std::vector<std::string>& columns)
     std::cout << table << "\n\n";
 }
 
-TEST_F(Manual, TablesHoldCellByCell)
-{
-    if (std::getenv("VANTREL_PRINT_TABLES") != nullptr)
-    {
-        for (const std::vector<std::string>& columns : kTables)
-            Print(*this, columns);
-        return;
-    }
+// ---- How each kind of play ends ----
 
+const cameras::Recording kShort = {At(0), At(4)};
+// Long enough for the player to show all that a play holds, and then for the play to end itself.
+constexpr auto kSettling = 30s;
+constexpr auto kJump = 10ms;
+
+// Brings on the end of a play that runs, and returns once it has come.
+using Finish = std::function<void(Manual&, int session)>;
+
+struct Ending
+{
+    Arrange play;
+    std::optional<Route> route; // the camera's link that the play holds; none for a local file
+    Finish finish;
+    bool fast = false; // from the camera that sends a recording as fast as it is taken
+};
+
+// Or as long as a play can take to end by itself, when it does not.
+const Finish kToTheFinalMark = [](Manual& m, int s) {
+    const auto patience = WPX_Clock::now() + kSettling;
+    ASSERT_TRUE(JumpUntil(kJump, [&] {
+        return m.host.Stream(s).Count(QV_DATA_FINAL_END) > 0 || WPX_Clock::now() >= patience;
+    }));
+};
+
+const Finish kToTheFileEnd = [](Manual& m, int s) {
+    ASSERT_TRUE(JumpUntil(kJump, [&] { return !m.host.Received(QV_MSG_FILE_ENDED, s).empty(); }));
+};
+
+// A device that has sent all it has of a recording gives an end mark, which the session heeds once its player
+// has shown what it holds: the mark is sent until the play has stopped, or for as long as a play can take to
+// end by itself.
+Finish EndMark(int atSecond)
+{
+    return [=](Manual& m, int s) {
+        if (atSecond > 0)
+            ASSERT_TRUE(JumpUntil(kJump, [&] { return ShownSecond(s) >= atSecond; }));
+        m.camera.Silence(Route::Direct);
+        const size_t stops = m.host.Received(QV_MSG_PLAY_STOPPED, s).size();
+        const auto deadline = WPX_Clock::now() + kSettling;
+        do
+        {
+            m.camera.Inject(Route::Direct, CORVA_DATA_END);
+            for (int jump = 0; jump < 20; ++jump)
+            {
+                wpx::JumpClock(kJump);
+                std::this_thread::sleep_for(1ms);
+            }
+        } while (m.host.Received(QV_MSG_PLAY_STOPPED, s).size() == stops && WPX_Clock::now() < deadline);
+    };
+}
+
+Arrange DeviceRange(int type, void* window, const cameras::Recording& range, unsigned route = QV_ROUTE_DIRECT,
+                    bool fast = false)
+{
+    return [=](Manual& m, int s) { m.Play(s, window, type, route, fast ? m.fast : m.camera, range); };
+}
+
+const std::vector<std::pair<std::string, Ending>> kEnds = {
+    {"playback, window", {DeviceRange(QV_PLAY_PLAYBACK, kWindow, kShort), Route::Direct, kToTheFinalMark}},
+    {"playback, no window", {DeviceRange(QV_PLAY_PLAYBACK, nullptr, kShort), Route::Direct, kToTheFinalMark}},
+    {"download, window", {DeviceRange(QV_PLAY_DOWNLOAD, kWindow, kShort), Route::Direct, kToTheFinalMark}},
+    {"download, no window", {DeviceRange(QV_PLAY_DOWNLOAD, nullptr, kShort), Route::Direct, kToTheFinalMark}},
+    {"cached playback",
+     {[](Manual& m, int s) { m.Cached(s, kShort); }, Route::Direct, kToTheFinalMark, true}},
+    {"cloud, window",
+     {[](Manual& m, int s) { m.CloudReplay(s, kWindow, kShort); }, Route::Cloud, kToTheFinalMark}},
+    {"cloud, no window",
+     {[](Manual& m, int s) { m.CloudReplay(s, nullptr, kShort); }, Route::Cloud, kToTheFinalMark}},
+    {"file, window", {[](Manual& m, int s) { m.PlayFile(s, kWindow, m.shortClip); }, {}, kToTheFileEnd}},
+    {"file, no window", {[](Manual& m, int s) { m.PlayFile(s, nullptr, m.shortClip); }, {}, kToTheFileEnd}},
+    {"end mark, window, early", {Device(QV_PLAY_PLAYBACK, kWindow), Route::Direct, EndMark(0)}},
+    {"end mark, window, on time",
+     {DeviceRange(QV_PLAY_PLAYBACK, kWindow, {At(0), At(6)}), Route::Direct, EndMark(4)}},
+    {"end mark, no window", {Device(QV_PLAY_PLAYBACK, nullptr), Route::Direct, EndMark(0)}},
+};
+
+using LikeARow = std::tuple<std::string, Ending, std::string>;
+
+// A play of the row's kind over the relay, which the manual says ends as the row does.
+LikeARow OverTheRelay(int type, void* window, const std::string& row)
+{
+    return {row + ", relay",
+            {DeviceRange(type, window, kShort, QV_ROUTE_RELAY_ONLY), Route::Relay, kToTheFinalMark},
+            row};
+}
+
+const std::vector<LikeARow> kLikeARow = {
+    OverTheRelay(QV_PLAY_PLAYBACK, kWindow, "playback, window"),
+    OverTheRelay(QV_PLAY_PLAYBACK, nullptr, "playback, no window"),
+    OverTheRelay(QV_PLAY_DOWNLOAD, kWindow, "download, window"),
+    OverTheRelay(QV_PLAY_DOWNLOAD, nullptr, "download, no window"),
+};
+
+// A message as the table gives it: its type, and then its text: quoted, or the keys of a JSON object.
+std::string Token(const Message& message)
+{
+    if (message.text.empty())
+        return std::to_string(message.type);
+    const Json::Value json = message.text.starts_with('{') ? message.AsJson() : Json::Value();
+    if (!json.isObject())
+        return std::to_string(message.type) + " \"" + message.text + "\"";
+    std::string keys;
+    for (const std::string& key : json.getMemberNames())
+        keys += (keys.empty() ? "" : ",") + key;
+    return std::to_string(message.type) + " {" + keys + "}";
+}
+
+// The play of a row, from its start to its end and a stop of the host's; the cells that it gives.
+void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
+{
+    Host& host = manual.host;
+    const int session = host.NewSession();
+    // The index may have served an earlier row.
+    const size_t earlier = host.Received(QV_MSG_PLAY_STOPPED, session).size();
+    const auto stops = [&] { return host.Received(QV_MSG_PLAY_STOPPED, session).size() - earlier; };
+    // How many messages had come when the first end mark did. The hook may outlive a row that fails.
+    const auto atTheMark = std::make_shared<std::atomic<size_t>>(std::string::npos);
+    host.Stream(session).OnPacket([atTheMark, &host, session](const Packet& packet) {
+        if (packet.type == QV_DATA_END || packet.type == QV_DATA_FINAL_END)
+        {
+            size_t none = std::string::npos;
+            atTheMark->compare_exchange_strong(none, host.All(session).size());
+        }
+    });
+    ending.play(manual, session);
+    const size_t playing = host.All(session).size();
+    if (!testing::Test::HasFatalFailure())
+        ending.finish(manual, session);
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    const auto settled = WPX_Clock::now() + kSettling;
+    ASSERT_TRUE(JumpUntil(kJump, [&] { return stops() > 0 || WPX_Clock::now() >= settled; }));
+    // An idle session has closed its link, as a stop does; one that holds its play keeps it open.
+    const bool stopped = stops() > 0;
+    const cameras::TestCamera& camera = ending.fast ? manual.fast : manual.camera;
+    std::string state = stopped ? "idle" : "held";
+    if (ending.route && !camera.AwaitLinks(*ending.route, stopped ? 0 : 1))
+        state += stopped ? ", link open" : ", no link";
+
+    const size_t before = stops();
+    EXPECT_EQ(QV_Stop_V17(session), 0);
+    EXPECT_TRUE(Eventually([&] { return stops() > before; }));
+    manual.playing.erase(session);
+    std::vector<Message> messages = host.All(session);
+    messages.pop_back(); // the host's own stop
+    std::string told;
+    // A download can arrive whole before the messages of its start have come.
+    const size_t first = *atTheMark == std::string::npos ? playing : std::max(playing, atTheMark->load());
+    for (size_t index = first; index < messages.size(); ++index)
+        told += (told.empty() ? "" : ", ") + Token(messages[index]);
+
+    std::string marks;
+    for (const int mark : {QV_DATA_END, QV_DATA_FINAL_END})
+    {
+        if (host.Stream(session).Count(mark) > 0)
+            marks += (marks.empty() ? "" : ", ") + std::to_string(mark);
+    }
+    host.Stream(session).OnPacket({});
+    host.Free(session);
+    cells = {marks.empty() ? "-" : marks, told.empty() ? "-" : told, state};
+}
+
+void PrintEnds(Manual& manual)
+{
+    std::vector<std::pair<std::string, Ending>> plays = kEnds;
+    for (const auto& [label, ending, row] : kLikeARow)
+        plays.emplace_back(label, ending);
+    std::cout << "play" << std::string(kLabelWidth - 4, ' ') << " | Data | Messages | Session\n";
+    for (const auto& [label, ending] : plays)
+    {
+        std::vector<std::string> cells;
+        End(manual, ending, cells);
+        if (cells.empty())
+            return;
+        std::cout << label << std::string(kLabelWidth - label.size(), ' ') << " | " << cells[0] << " | "
+                  << cells[1] << " | " << cells[2] << std::endl;
+    }
+    std::cout << "\n";
+}
+
+const std::vector<std::string> kEndColumns = {"Data", "Messages", "Session"};
+
+template <typename Rows>
+std::vector<std::string> LabelsOf(const Rows& rows)
+{
+    std::vector<std::string> labels;
+    for (const auto& row : rows)
+        labels.push_back(std::get<0>(row));
+    return labels;
+}
+
+// The tables of the manual, in its order: how a play ends, and then those of the calls. Each must have the
+// rows of its kind, a cell for each column.
+std::vector<Table> ReadManual()
+{
     const std::vector<Table> tables = TablesOf(VANTREL_HEADER);
     std::vector<std::vector<std::string>> found;
-    std::vector<std::string> known;
-    for (const auto& [label, arrange] : kRows)
-        known.push_back(label);
     for (const Table& table : tables)
     {
         found.push_back(table.columns);
@@ -459,10 +648,27 @@ TEST_F(Manual, TablesHoldCellByCell)
             labels.push_back(label);
             EXPECT_EQ(cells.size(), table.columns.size()) << "line " << table.line << ", row " << label;
         }
-        EXPECT_EQ(labels, known) << "the rows of the table at line " << table.line;
+        EXPECT_EQ(labels, table.columns == kEndColumns ? LabelsOf(kEnds) : LabelsOf(kRows))
+            << "the rows of the table at line " << table.line;
     }
-    ASSERT_EQ(found, kTables) << "the columns of the tables";
+    std::vector<std::vector<std::string>> known = {kEndColumns};
+    known.insert(known.end(), kTables.begin(), kTables.end());
+    EXPECT_EQ(found, known) << "the columns of the tables";
+    return tables;
+}
 
+TEST_F(Manual, TablesHoldCellByCell)
+{
+    if (std::getenv("VANTREL_PRINT_TABLES") != nullptr)
+    {
+        for (const std::vector<std::string>& columns : kTables)
+            Print(*this, columns);
+        return;
+    }
+
+    std::vector<Table> tables = ReadManual();
+    ASSERT_FALSE(HasFailure());
+    std::erase_if(tables, [](const Table& table) { return table.columns == kEndColumns; });
     for (const Table& table : tables)
         for (const auto& [label, cells] : table.rows)
         {
@@ -486,5 +692,32 @@ TEST_F(Manual, TablesHoldCellByCell)
                     return;
             }
         }
+}
+
+TEST_F(Manual, EachPlayEndsAsItsTableSays)
+{
+    if (std::getenv("VANTREL_PRINT_TABLES") != nullptr)
+        return PrintEnds(*this);
+
+    const std::vector<Table> tables = ReadManual();
+    ASSERT_FALSE(HasFailure());
+    const auto table = std::find_if(tables.begin(), tables.end(),
+                                    [](const Table& each) { return each.columns == kEndColumns; });
+    std::map<std::string, std::vector<std::string>> rows(table->rows.begin(), table->rows.end());
+
+    std::vector<LikeARow> plays;
+    for (const auto& [label, ending] : kEnds)
+        plays.emplace_back(label, ending, label);
+    plays.insert(plays.end(), kLikeARow.begin(), kLikeARow.end());
+    for (const auto& [label, ending, row] : plays)
+    {
+        std::vector<std::string> cells;
+        End(*this, ending, cells);
+        if (HasFatalFailure())
+            return;
+        for (size_t index = 0; index < kEndColumns.size(); ++index)
+            EXPECT_EQ(cells[index], rows.at(row)[index])
+                << "play " << label << ", column " << kEndColumns[index] << ", as the row " << row;
+    }
 }
 } // namespace

@@ -64,6 +64,18 @@ std::vector<int> Messages::Types(int session) const
     return types;
 }
 
+std::vector<Message> Messages::All(int session) const
+{
+    const std::lock_guard guard(m_lock);
+    std::vector<Message> messages;
+    for (const Entry& entry : m_entries)
+    {
+        if (Concerns(entry.message, session))
+            messages.push_back(entry.message);
+    }
+    return messages;
+}
+
 void Messages::OnMessage(std::function<void(const Message&)> hook)
 {
     const std::lock_guard guard(m_lock);

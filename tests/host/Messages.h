@@ -39,6 +39,7 @@ public:
     // or finish the library.
     std::vector<Message> Received(int type, int session = kAnySession) const;
     std::vector<int> Types(int session = kAnySession) const;
+    std::vector<Message> All(int session = kAnySession) const;
 
     // Runs inside the message handler, before the message can be awaited.
     void OnMessage(std::function<void(const Message&)> hook);
