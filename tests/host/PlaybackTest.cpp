@@ -4,6 +4,7 @@
 #include "support/Video.h"
 
 #include <corva.h>
+#include <quenta.h>
 
 namespace {
 const cameras::Recording kHour = {At(0), At(3600)};
@@ -214,6 +215,65 @@ TEST_F(Playback, WithoutAWindowOnlyTheStreamIsSteered)
     EXPECT_EQ(QV_VantrelCtrl(session, 4, nullptr, 0), 0);
     EXPECT_EQ(QV_GetScale(session), 4);
     host.Stream().AwaitMore(QV_DATA_STREAM, 5);
+}
+
+// The speed stays with the session once its play has stopped, and goes back to normal only when the next play
+// begins to fetch its stream or to open its file: a play that the host's authentication refuses never does.
+TEST_F(Playback, TheSpeedOutlivesItsPlayUntilTheNextOneBegins)
+{
+    const std::string clip =
+        MakeClip(MakeTempFolder() / "clip.mp4", {.frames = 1500, .width = 64, .height = 48});
+    QV_SetAuthenticationCallBack([](const char*, int, int, void*) { return 1; }, nullptr);
+    // At the latest message of each type. The handler may run after this body, so the record is shared.
+    struct Record
+    {
+        std::mutex lock;
+        std::map<int, float> scales;
+    };
+    const auto scaleOnArrival = std::make_shared<Record>();
+    host.OnMessage([scaleOnArrival, session = session](const Message& message) {
+        const float scale = QV_GetScale(session);
+        const std::lock_guard guard(scaleOnArrival->lock);
+        scaleOnArrival->scales[message.type] = scale;
+    });
+
+    struct NextPlay
+    {
+        const char* kind;
+        std::function<int()> start;
+        int begun; // the first message that the play sends once it has begun
+        float scale;
+    };
+    const NextPlay plays[] = {
+        {"a live play", [&] { return host.Play(camera, {.route = QV_ROUTE_DIRECT}); }, QV_MSG_PLAY_STARTED,
+         1},
+        {"a live play that fails",
+         [&] {
+             camera.FailNext(Route::Relay, QUENTA_ERROR_OFFLINE);
+             return host.Play(camera, {.route = QV_ROUTE_RELAY});
+         },
+         QV_MSG_PLAY_EXCEPTION, 1},
+        {"a file", [&] { return QV_PlayFile(session, clip.c_str(), 0, kOffScreenWindow, nullptr); },
+         QV_MSG_FILE_OPENED, 1},
+        {"a refused play", [&] { return host.Play(camera, {.device = R"({"StreamAuthType": 1})"}); },
+         QV_MSG_PLAY_EXCEPTION, 2},
+    };
+    for (const NextPlay& next : plays)
+    {
+        SCOPED_TRACE(next.kind);
+        Play();
+        ASSERT_EQ(QV_VantrelCtrl(session, 2, nullptr, 0), 0);
+        host.StopAndAwait();
+        EXPECT_EQ(QV_GetScale(session), 2);
+
+        ASSERT_EQ(next.start(), 0);
+        host.Await(next.begun);
+        {
+            const std::lock_guard guard(scaleOnArrival->lock);
+            EXPECT_EQ(scaleOnArrival->scales[next.begun], next.scale);
+        }
+        host.StopAndAwait();
+    }
 }
 
 // A switch goes on writing the old file up to the next key frame, and counts that for the new one.

@@ -130,6 +130,49 @@ TEST_F(PreConnection, ASecondKeeperTakesOverWhenTheFirstGoes)
     EXPECT_TRUE(camera.IsPreConnected());
 }
 
+// What keeps a series from starting is the device's state, not another session's series: only a link that
+// stands, or an attempt that is under way, does.
+TEST_F(PreConnection, AnotherSessionRunsASeriesOfItsOwnUnlessTheDeviceIsLinkedOrBeingPunched)
+{
+    const int first = host.Session();
+    const int second = host.NewSession();
+    const auto reportsOf = [&](int session) {
+        return host.Received(QV_MSG_PRECONNECTION_REPORT, session).size();
+    };
+
+    // With one attempt and its report, the first series is in its last 3 seconds, on a clock that stands.
+    camera.FailNext(Call::PreConnect, CORVA_ERROR_OFFLINE);
+    camera.FailNext(Call::PreConnect, CORVA_ERROR_PUNCH_FAILED, cameras::kAlways);
+    auto earlier = host.PreConnect(camera, first, kNotRetrying);
+    host.Await(QV_MSG_PRECONNECTION_REPORT, first);
+    EXPECT_EQ(Connect(kNotRetrying, second), QV_ERROR_BASE_CAS + int{CORVA_ERROR_PUNCH_FAILED});
+    EXPECT_EQ(AwaitReport()["retryCount"], 5);
+    EXPECT_EQ(earlier.get(), QV_ERROR_BASE_CAS + int{CORVA_ERROR_OFFLINE});
+    EXPECT_EQ(camera.Count(Call::PreConnect), 6);
+
+    // While an attempt of the first is under way, a start answers at once, with no code.
+    camera.OnRequest(Call::PreConnect, [this] { answer.Wait(); });
+    earlier = host.PreConnect(camera, first, kNotRetrying);
+    ASSERT_TRUE(camera.Await(Call::PreConnect, 7));
+    auto result = host.PreConnect(camera, second, kNotRetrying);
+    ASSERT_TRUE(Eventually([&] { return IsReady(result); }));
+    EXPECT_EQ(result.get(), -1);
+    answer.Set();
+    EXPECT_TRUE(JumpUntil(100ms, [&] { return IsReady(earlier); }));
+    EXPECT_EQ(earlier.get(), QV_ERROR_BASE_CAS + int{CORVA_ERROR_PUNCH_FAILED});
+    EXPECT_EQ(camera.Count(Call::PreConnect), 11);
+    EXPECT_EQ(reportsOf(second), 1u);
+
+    // And once the link stands, whichever session punched it.
+    camera.Heal(Call::PreConnect);
+    ASSERT_EQ(Connect(kNotRetrying, first), 0);
+    EXPECT_EQ(Connect(kNotRetrying, second), 0);
+    EXPECT_EQ(camera.Count(Call::PreConnect), 12);
+    host.Finish();
+    EXPECT_EQ(reportsOf(first), 3u);
+    EXPECT_EQ(reportsOf(second), 1u);
+}
+
 TEST_F(PreConnection, AStopDoesNotWaitForAnAttemptAndLeavesNoLink)
 {
     camera.OnRequest(Call::PreConnect, [this] {
