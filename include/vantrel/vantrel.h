@@ -411,8 +411,8 @@ enum
  * report for each route that was tried. A playback that is lost, or silent for 18 seconds, gives
  * QV_MSG_PLAY_EXCEPTION with QV_ERROR_HEAD_TIMEOUT or QV_ERROR_RECEIVE. Any other stream is then fetched
  * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay, except that only the first try
- * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. Of these plays only a playback with a
- * window ends by itself, with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY and then
+ * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. Of these plays only a playback with
+ * a window ends by itself, with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY and then
  * QV_MSG_PLAY_STOPPED. Without a window, and for a download, the end shows in the data callback only, and the
  * play holds the session until the host stops it; see "How a play ends" at QV_Stop.
  *
@@ -599,10 +599,14 @@ QV_API int QV_GetPlayOperationId(int session, char* out);
  *
  * It blocks for one series of up to five attempts, 2 seconds apart, which ends with
  * QV_MSG_PRECONNECTION_REPORT and 3 more seconds. It succeeds when the link stands then, and otherwise fails
- * with the last attempt's error, or with QV_ERROR_STOPPED. When the link stands already, or is being punched,
- * there is no series and no report, and a failure has no code. A start made while the session's earlier
- * series still runs waits for it up to half a second, and then starts none: it answers for its own
- * description, which is the session's from then on, so that the earlier start answers for it too.
+ * with the last attempt's error, or with QV_ERROR_STOPPED. As the series would begin, the device's link may
+ * stand already, whichever session punched it, or be being punched: an attempt of another session's series is
+ * under way (the 2 seconds between its attempts and the 3 seconds after its last do not count). Then there is
+ * no series and no report, and the call returns at once: 0 when the link stands, and otherwise -1 with no
+ * code. A start made while the session's earlier series still runs waits for it up to half a second, and then
+ * starts none: it answers for its own description, which is the session's from then on, so that the earlier
+ * start answers for it too. A start from another session waits for no series: outside those two cases it runs
+ * one of its own beside the first, with its own report and outcome.
  *
  * A preview on the relay whose device has "P2PSwitch" moves to the link 5 seconds after the series. A link
  * that is lost is punched again at once. From then on, or with "RetryNewP2P", a failed series is
@@ -649,8 +653,9 @@ QV_API int QV_StopPreConnection(int session);
  * it has ended in QV_MSG_PLAY_EXCEPTION. "arrived" is a playback with a window whose stream has fully arrived
  * (QV_DATA_FINAL_END), while its player still shows what it holds: the play then ends by itself (see "How a
  * play ends"), so that a host meets this state only briefly. A stopped row is an idle session after that play
- * has stopped; "scale 2" is a playback with a window that had QV_VantrelCtrl(session, 2, ...) taken first, and
- * "no window, then url" is a live play without a window, stopped, and then a play of QV_Play, stopped too.
+ * has stopped; "scale 2" is a playback with a window that had QV_VantrelCtrl(session, 2, ...) taken first,
+ * and "no window, then url" is a live play without a window, stopped, and then a play of QV_Play, stopped
+ * too.
  *
  * Each call is made on a play of its own: once the play shows a picture, or without one once its stream has
  * begun to arrive (a file once it plays, a cached playback after its first QV_MSG_PLAYBACK_REPORT), with
@@ -720,8 +725,10 @@ QV_API int QV_Resume(int session);
 QV_API int QV_VantrelCtrl(int session, int scale, const char* osdTime, unsigned mode);
 
 /* The `scale` of the last speed that was taken, by QV_VantrelCtrl or QV_Slow, also once its play has stopped,
- * until the next play has started (QV_MSG_PLAY_STARTED); before that, and from then on, 1. -1.0 for a
- * session that is not allocated. */
+ * until the session's next play begins to fetch its stream or to open its file; before that, and from then
+ * on, 1. So the next play's QV_MSG_PLAY_STARTED or QV_MSG_FILE_OPENED already finds 1, and so does the
+ * QV_MSG_PLAY_EXCEPTION of a stream that could not be fetched; a play that the authentication callback
+ * refuses never begins to fetch, and keeps the scale. -1.0 for a session that is not allocated. */
 QV_API float QV_GetScale(int session);
 
 /* Halves the speed, down to a quarter of the normal one; then it fails with QV_ERROR_UNSUPPORTED. */
