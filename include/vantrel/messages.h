@@ -36,9 +36,10 @@ enum
     QV_MSG_PLAYBACK_ENDED = 5,
     /* A local file has been played to its end. */
     QV_MSG_FILE_ENDED = 27,
-    /* At a recording's end mark (QV_DATA_END), the last picture shown was 3 seconds or more before the end of
-     * the playback's range. The end of all that a device's playback asked for (QV_DATA_FINAL_END) gives
-     * QV_MSG_PLAYBACK_ENDED with an empty text instead, however far its range runs past the recording. */
+    /* At a recording's end mark (QV_DATA_END), the last picture shown by a playback with a window was 3
+     * seconds or more before the end of the playback's range. The end of all that a device's playback asked
+     * for (QV_DATA_FINAL_END) gives QV_MSG_PLAYBACK_ENDED with an empty text instead, however far its range
+     * runs past the recording. */
     QV_MSG_PLAYBACK_ENDED_EARLY = 28,
     /* A local file is open. The error field holds its length in seconds. */
     QV_MSG_FILE_OPENED = 34,
