@@ -563,10 +563,11 @@ QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* wi
  * or less before it. With a window the session heeds the mark once its player has shown what it holds.
  *
  * Cells: Data gives the end marks that the data callback has got, 100 QV_DATA_END and 200 QV_DATA_FINAL_END;
- * "-" none. Messages are what the session sends at the end, after the messages of the play's start, in the
- * order in which they come: 4 QV_MSG_PLAY_STOPPED, 5 QV_MSG_PLAYBACK_ENDED, 27 QV_MSG_FILE_ENDED and 28
- * QV_MSG_PLAYBACK_ENDED_EARLY, each with its text in quotes, or the keys of its JSON object in braces, or
- * nothing when the text is empty; "-" none. Session is "idle" once the play has stopped by itself and closed
+ * "-" none. Messages are those that the play sends, in the order in which they come, but for those of its
+ * start (QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED and the reports): 4
+ * QV_MSG_PLAY_STOPPED, 5 QV_MSG_PLAYBACK_ENDED, 27 QV_MSG_FILE_ENDED and 28 QV_MSG_PLAYBACK_ENDED_EARLY, each
+ * with its text in quotes, or the keys of its JSON object in braces, or nothing when the text is empty; "-"
+ * none. Session is "idle" once the play has stopped by itself and closed
  * its stream, as a stop does, and "held" while the play keeps its stream open, 30 seconds later still, until
  * the host stops it. In every row a stop after the end sends QV_MSG_PLAY_STOPPED once more. */
 

@@ -534,6 +534,10 @@ const std::vector<LikeARow> kLikeARow = {
     OverTheRelay(QV_PLAY_DOWNLOAD, nullptr, "download, no window"),
 };
 
+// The messages of a play's start, which can come after its end: a download may arrive whole before them.
+const std::set<int> kOfTheStart = {QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED,
+                                   QV_MSG_PREVIEW_REPORT, QV_MSG_PLAYBACK_REPORT};
+
 // A message as the table gives it: its type, and then its text: quoted, or the keys of a JSON object.
 std::string Token(const Message& message)
 {
@@ -556,17 +560,8 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
     // The index may have served an earlier row.
     const size_t earlier = host.Received(QV_MSG_PLAY_STOPPED, session).size();
     const auto stops = [&] { return host.Received(QV_MSG_PLAY_STOPPED, session).size() - earlier; };
-    // How many messages had come when the first end mark did. The hook may outlive a row that fails.
-    const auto atTheMark = std::make_shared<std::atomic<size_t>>(std::string::npos);
-    host.Stream(session).OnPacket([atTheMark, &host, session](const Packet& packet) {
-        if (packet.type == QV_DATA_END || packet.type == QV_DATA_FINAL_END)
-        {
-            size_t none = std::string::npos;
-            atTheMark->compare_exchange_strong(none, host.All(session).size());
-        }
-    });
+    const size_t begun = host.All(session).size();
     ending.play(manual, session);
-    const size_t playing = host.All(session).size();
     if (!testing::Test::HasFatalFailure())
         ending.finish(manual, session);
     if (testing::Test::HasFatalFailure())
@@ -588,10 +583,11 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
     std::vector<Message> messages = host.All(session);
     messages.pop_back(); // the host's own stop
     std::string told;
-    // A download can arrive whole before the messages of its start have come.
-    const size_t first = *atTheMark == std::string::npos ? playing : std::max(playing, atTheMark->load());
-    for (size_t index = first; index < messages.size(); ++index)
-        told += (told.empty() ? "" : ", ") + Token(messages[index]);
+    for (size_t index = begun; index < messages.size(); ++index)
+    {
+        if (!kOfTheStart.contains(messages[index].type))
+            told += (told.empty() ? "" : ", ") + Token(messages[index]);
+    }
 
     std::string marks;
     for (const int mark : {QV_DATA_END, QV_DATA_FINAL_END})
@@ -599,8 +595,10 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
         if (host.Stream(session).Count(mark) > 0)
             marks += (marks.empty() ? "" : ", ") + std::to_string(mark);
     }
-    host.Stream(session).OnPacket({});
+    // The free sends QV_MSG_PLAY_STOPPED and then QV_MSG_DOWNLOAD_STOPPED, which must not reach the next row.
+    const size_t freed = host.Received(QV_MSG_DOWNLOAD_STOPPED, session).size();
     host.Free(session);
+    EXPECT_TRUE(Eventually([&] { return host.Received(QV_MSG_DOWNLOAD_STOPPED, session).size() > freed; }));
     cells = {marks.empty() ? "-" : marks, told.empty() ? "-" : told, state};
 }
 
