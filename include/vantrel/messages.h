@@ -32,14 +32,16 @@ enum
      * "How a play ends" in vantrel.h). */
     QV_MSG_PLAY_STOPPED = 4,
     /* A playback or cloud replay with a window has ended by itself, and QV_MSG_PLAY_STOPPED follows; one
-     * without a window sends neither. The text is empty, or a JSON object with "LastOSDTime". */
+     * without a window sends neither. Over P2P a playback with a window sends it also at a recording's end
+     * mark (QV_DATA_END), and then goes on until the host stops it. The text is empty, or a JSON object with
+     * "LastOSDTime". */
     QV_MSG_PLAYBACK_ENDED = 5,
     /* A local file has been played to its end. */
     QV_MSG_FILE_ENDED = 27,
     /* At a recording's end mark (QV_DATA_END), the last picture shown by a playback with a window was 3
-     * seconds or more before the end of the playback's range. The end of all that a device's playback asked
-     * for (QV_DATA_FINAL_END) gives QV_MSG_PLAYBACK_ENDED with an empty text instead, however far its range
-     * runs past the recording. */
+     * seconds or more before the end of the playback's range; over P2P such a mark gives
+     * QV_MSG_PLAYBACK_ENDED instead. The end of all that such a playback asked for (QV_DATA_FINAL_END)
+     * gives QV_MSG_PLAYBACK_ENDED with an empty text, however far its range runs past the recording. */
     QV_MSG_PLAYBACK_ENDED_EARLY = 28,
     /* A local file is open. The error field holds its length in seconds. */
     QV_MSG_FILE_OPENED = 34,

@@ -183,10 +183,10 @@ typedef void (*MessageHandlerFunc)(int session, int type, int error, const char*
 /* The `dataType` of a DataCallBackFunc. */
 enum
 {
-    QV_DATA_HEADER = 1,    /* the 40-byte stream header; comes first, and again after a reconnect */
-    QV_DATA_STREAM = 2,    /* the next bytes of the stream */
-    QV_DATA_SEEK_END = 21, /* what follows comes from the new position */
-    QV_DATA_END = 100,     /* the end of a recording */
+    QV_DATA_HEADER = 1,     /* the 40-byte stream header; comes first, and again after a reconnect */
+    QV_DATA_STREAM = 2,     /* the next bytes of the stream */
+    QV_DATA_SEEK_END = 21,  /* what follows comes from the new position */
+    QV_DATA_END = 100,      /* the end of a recording */
     QV_DATA_FINAL_END = 200 /* the end of all that a playback, a download or a cloud replay asked for */
 };
 
@@ -413,8 +413,9 @@ enum
  * again (QV_MSG_PLAY_RECONNECTING), from the second try on over the relay, except that only the first try
  * fetches a P2P download again; QV_MSG_PLAY_EXCEPTION follows the fourth. Of these plays only a playback with
  * a window ends by itself, with QV_MSG_PLAYBACK_ENDED or QV_MSG_PLAYBACK_ENDED_EARLY and then
- * QV_MSG_PLAY_STOPPED. Without a window, and for a download, the end shows in the data callback only, and the
- * play holds the session until the host stops it; see "How a play ends" at QV_Stop.
+ * QV_MSG_PLAY_STOPPED; but over P2P a recording's end mark only sends QV_MSG_PLAYBACK_ENDED, and the play
+ * goes on. Without a window, and for a download, the end shows in the data callback only. A play that does
+ * not end by itself holds the session until the host stops it; see "How a play ends" at QV_Stop.
  *
  * A live play on the relay moves to P2P (QV_MSG_SWITCH_REPORT): with "P2PSwitch" onto a pre-connection, else
  * with "OldP2PSwitch" 1 onto a link of its own. With "FastStream" 1 it does so even under
@@ -553,21 +554,25 @@ QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* wi
  *   end mark, window, early     | 100  | 28, 4 "Play Stop"              | idle
  *   end mark, window, on time   | 100  | 5 {LastOSDTime}, 4 "Play Stop" | idle
  *   end mark, no window         | 100  | -                              | held
+ *   end mark, window, p2p       | 100  | 5, 0                           | held
  *
  * Rows: playback and download are plays of QV_Play_V17 (QV_PLAY_PLAYBACK and QV_PLAY_DOWNLOAD) of 4 seconds
- * of a device's recording, on the direct route; over the relay each ends as there. A cached playback is a
- * QV_PLAY_CACHED_PLAYBACK of those 4 seconds, with a window: its stream does not end. cloud is a
- * QV_StartCloudReplay of those 4 seconds, and file a QV_PlayFile of a file of 4 seconds. An end mark row is a
- * playback on the direct route whose device sends a recording's end mark (QV_DATA_END) and nothing more:
- * "early" when the last picture shown is an hour before the end of the range, "on time" when it is 2 seconds
- * or less before it. With a window the session heeds the mark once its player has shown what it holds.
+ * of a device's recording, on the direct route; over the relay each ends as there, and so does a playback
+ * with a window over P2P at the end of its range. A cached playback is a QV_PLAY_CACHED_PLAYBACK of those 4
+ * seconds, with a window: its stream does not end. cloud is a QV_StartCloudReplay of those 4 seconds, and
+ * file a QV_PlayFile of a file of 4 seconds. An end mark row is a playback whose device sends a recording's
+ * end mark (QV_DATA_END) and nothing more, on the direct route unless the row says p2p: "early" when the last
+ * picture shown is an hour before the end of the range, "on time" when it is 2 seconds or less before it, and
+ * over P2P an hour before. On the direct route a session with a window heeds the mark once its player has
+ * shown what it holds; over P2P it tells of the mark at once and goes on, until the device's silence breaks
+ * the play off.
  *
  * Cells: Data gives the end marks that the data callback has got, 100 QV_DATA_END and 200 QV_DATA_FINAL_END;
  * "-" none. Messages are those that the play sends, in the order in which they come, but for those of its
- * start (QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED and the reports): 4
- * QV_MSG_PLAY_STOPPED, 5 QV_MSG_PLAYBACK_ENDED, 27 QV_MSG_FILE_ENDED and 28 QV_MSG_PLAYBACK_ENDED_EARLY, each
- * with its text in quotes, or the keys of its JSON object in braces, or nothing when the text is empty; "-"
- * none. Session is "idle" once the play has stopped by itself and closed
+ * start (QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED and the reports): 0
+ * QV_MSG_PLAY_EXCEPTION, 4 QV_MSG_PLAY_STOPPED, 5 QV_MSG_PLAYBACK_ENDED, 27 QV_MSG_FILE_ENDED and 28
+ * QV_MSG_PLAYBACK_ENDED_EARLY, each with its text in quotes, or the keys of its JSON object in braces, or
+ * nothing when the text is empty; "-" none. Session is "idle" once the play has stopped by itself and closed
  * its stream, as a stop does, and "held" while the play keeps its stream open, 30 seconds later still, until
  * the host stops it. In every row a stop after the end sends QV_MSG_PLAY_STOPPED once more. */
 

@@ -115,14 +115,17 @@ struct Manual : testing::Test
     }
 
     void Play(int session, void* window, int type, unsigned route, const cameras::TestCamera& from,
-              const cameras::Recording& range = kHour)
+              const cameras::Recording& range = kHour, const std::string& device = "{}")
     {
         const auto started = Expect(QV_MSG_PLAY_STARTED, session);
         playing.insert(session);
-        ASSERT_EQ(
-            host.Play(from,
-                      {.session = session, .window = window, .type = type, .range = range, .route = route}),
-            0);
+        ASSERT_EQ(host.Play(from, {.session = session,
+                                   .window = window,
+                                   .type = type,
+                                   .range = range,
+                                   .route = route,
+                                   .device = device}),
+                  0);
         started();
         Shown(session, window);
     }
@@ -194,6 +197,8 @@ struct Manual : testing::Test
     // Sends a recording as fast as it is asked for.
     cameras::TestCamera fast{
         {.routes = {Route::Direct, Route::Relay}, .recordings = {kMinute}, .playbackPace = 0}};
+    // Reached over P2P alone.
+    cameras::TestCamera p2p{{.routes = {Route::P2P}, .recordings = {kHour}}};
     OlderDevice older;
     Host host;
 };
@@ -442,9 +447,14 @@ void Print(Manual& manual, const std::vector<std::string>& columns)
 // ---- How each kind of play ends ----
 
 const cameras::Recording kShort = {At(0), At(4)};
+constexpr const char* kP2PDevice = R"({"P2PVer": 3, "V3Playback": true})";
 // Long enough for the player to show all that a play holds, and then for the play to end itself.
 constexpr auto kSettling = 30s;
 constexpr auto kJump = 10ms;
+
+// The messages of a play's start, which can come after its end: a download may arrive whole before them.
+const std::set<int> kOfTheStart = {QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED,
+                                   QV_MSG_PREVIEW_REPORT, QV_MSG_PLAYBACK_REPORT};
 
 // Brings on the end of a play that runs, and returns once it has come.
 using Finish = std::function<void(Manual&, int session)>;
@@ -454,7 +464,7 @@ struct Ending
     Arrange play;
     std::optional<Route> route; // the camera's link that the play holds; none for a local file
     Finish finish;
-    bool fast = false; // from the camera that sends a recording as fast as it is taken
+    cameras::TestCamera Manual::*camera = &Manual::camera; // whose link it holds
 };
 
 // Or as long as a play can take to end by itself, when it does not.
@@ -469,26 +479,34 @@ const Finish kToTheFileEnd = [](Manual& m, int s) {
     ASSERT_TRUE(JumpUntil(kJump, [&] { return !m.host.Received(QV_MSG_FILE_ENDED, s).empty(); }));
 };
 
-// A device that has sent all it has of a recording gives an end mark, which the session heeds once its player
-// has shown what it holds: the mark is sent until the play has stopped, or for as long as a play can take to
-// end by itself.
-Finish EndMark(int atSecond)
+// What the session has sent since it began to play, but for the messages of the start.
+size_t Told(Manual& m, int s)
+{
+    return std::ranges::count_if(m.host.All(s),
+                                 [](const Message& each) { return !kOfTheStart.contains(each.type); });
+}
+
+// A device that has sent all it has of a recording gives an end mark. The session may heed it only once its
+// player has shown what it holds, so the mark comes again until the session tells of it, or for as long as a
+// play can take to end by itself.
+Finish EndMark(int atSecond, Route route = Route::Direct,
+               cameras::TestCamera Manual::*device = &Manual::camera)
 {
     return [=](Manual& m, int s) {
         if (atSecond > 0)
             ASSERT_TRUE(JumpUntil(kJump, [&] { return ShownSecond(s) >= atSecond; }));
-        m.camera.Silence(Route::Direct);
-        const size_t stops = m.host.Received(QV_MSG_PLAY_STOPPED, s).size();
+        (m.*device).Silence(route);
+        const size_t told = Told(m, s);
         const auto deadline = WPX_Clock::now() + kSettling;
         do
         {
-            m.camera.Inject(Route::Direct, CORVA_DATA_END);
+            (m.*device).Inject(route, CORVA_DATA_END);
             for (int jump = 0; jump < 20; ++jump)
             {
                 wpx::JumpClock(kJump);
                 std::this_thread::sleep_for(1ms);
             }
-        } while (m.host.Received(QV_MSG_PLAY_STOPPED, s).size() == stops && WPX_Clock::now() < deadline);
+        } while (Told(m, s) == told && WPX_Clock::now() < deadline);
     };
 }
 
@@ -498,13 +516,21 @@ Arrange DeviceRange(int type, void* window, const cameras::Recording& range, uns
     return [=](Manual& m, int s) { m.Play(s, window, type, route, fast ? m.fast : m.camera, range); };
 }
 
+// A playback with a window of the camera that is reached over P2P alone.
+Arrange P2PPlayback(const cameras::Recording& range)
+{
+    return [=](Manual& m, int s) {
+        m.Play(s, kWindow, QV_PLAY_PLAYBACK, QV_ROUTE_P2P, m.p2p, range, kP2PDevice);
+    };
+}
+
 const std::vector<std::pair<std::string, Ending>> kEnds = {
     {"playback, window", {DeviceRange(QV_PLAY_PLAYBACK, kWindow, kShort), Route::Direct, kToTheFinalMark}},
     {"playback, no window", {DeviceRange(QV_PLAY_PLAYBACK, nullptr, kShort), Route::Direct, kToTheFinalMark}},
     {"download, window", {DeviceRange(QV_PLAY_DOWNLOAD, kWindow, kShort), Route::Direct, kToTheFinalMark}},
     {"download, no window", {DeviceRange(QV_PLAY_DOWNLOAD, nullptr, kShort), Route::Direct, kToTheFinalMark}},
     {"cached playback",
-     {[](Manual& m, int s) { m.Cached(s, kShort); }, Route::Direct, kToTheFinalMark, true}},
+     {[](Manual& m, int s) { m.Cached(s, kShort); }, Route::Direct, kToTheFinalMark, &Manual::fast}},
     {"cloud, window",
      {[](Manual& m, int s) { m.CloudReplay(s, kWindow, kShort); }, Route::Cloud, kToTheFinalMark}},
     {"cloud, no window",
@@ -515,11 +541,14 @@ const std::vector<std::pair<std::string, Ending>> kEnds = {
     {"end mark, window, on time",
      {DeviceRange(QV_PLAY_PLAYBACK, kWindow, {At(0), At(6)}), Route::Direct, EndMark(4)}},
     {"end mark, no window", {Device(QV_PLAY_PLAYBACK, nullptr), Route::Direct, EndMark(0)}},
+    {"end mark, window, p2p",
+     {P2PPlayback(kHour), Route::P2P, EndMark(0, Route::P2P, &Manual::p2p), &Manual::p2p}},
 };
 
 using LikeARow = std::tuple<std::string, Ending, std::string>;
 
-// A play of the row's kind over the relay, which the manual says ends as the row does.
+// A play of the row's kind over the relay, which the manual says ends as the row does, as a playback with a
+// window does over P2P.
 LikeARow OverTheRelay(int type, void* window, const std::string& row)
 {
     return {row + ", relay",
@@ -532,11 +561,10 @@ const std::vector<LikeARow> kLikeARow = {
     OverTheRelay(QV_PLAY_PLAYBACK, nullptr, "playback, no window"),
     OverTheRelay(QV_PLAY_DOWNLOAD, kWindow, "download, window"),
     OverTheRelay(QV_PLAY_DOWNLOAD, nullptr, "download, no window"),
+    {"playback, window, p2p",
+     {P2PPlayback(kShort), Route::P2P, kToTheFinalMark, &Manual::p2p},
+     "playback, window"},
 };
-
-// The messages of a play's start, which can come after its end: a download may arrive whole before them.
-const std::set<int> kOfTheStart = {QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED,
-                                   QV_MSG_PREVIEW_REPORT, QV_MSG_PLAYBACK_REPORT};
 
 // A message as the table gives it: its type, and then its text: quoted, or the keys of a JSON object.
 std::string Token(const Message& message)
@@ -571,7 +599,7 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
     ASSERT_TRUE(JumpUntil(kJump, [&] { return stops() > 0 || WPX_Clock::now() >= settled; }));
     // An idle session has closed its link, as a stop does; one that holds its play keeps it open.
     const bool stopped = stops() > 0;
-    const cameras::TestCamera& camera = ending.fast ? manual.fast : manual.camera;
+    const cameras::TestCamera& camera = manual.*ending.camera;
     std::string state = stopped ? "idle" : "held";
     if (ending.route && !camera.AwaitLinks(*ending.route, stopped ? 0 : 1))
         state += stopped ? ", link open" : ", no link";
