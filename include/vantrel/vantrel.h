@@ -557,15 +557,15 @@ QV_API int QV_PlayFile(int session, const char* path, unsigned startMs, void* wi
  *   end mark, window, p2p       | 100  | 5, 0                           | held
  *
  * Rows: playback and download are plays of QV_Play_V17 (QV_PLAY_PLAYBACK and QV_PLAY_DOWNLOAD) of 4 seconds
- * of a device's recording, on the direct route; over the relay each ends as there, and so does a playback
- * with a window over P2P at the end of its range. A cached playback is a QV_PLAY_CACHED_PLAYBACK of those 4
- * seconds, with a window: its stream does not end. cloud is a QV_StartCloudReplay of those 4 seconds, and
- * file a QV_PlayFile of a file of 4 seconds. An end mark row is a playback whose device sends a recording's
- * end mark (QV_DATA_END) and nothing more, on the direct route unless the row says p2p: "early" when the last
- * picture shown is an hour before the end of the range, "on time" when it is 2 seconds or less before it, and
- * over P2P an hour before. On the direct route a session with a window heeds the mark once its player has
- * shown what it holds; over P2P it tells of the mark at once and goes on, until the device's silence breaks
- * the play off.
+ * of a device's recording, on the direct route; over the relay each ends as there, and so do, over P2P, a
+ * playback with a window at the end of its range and a QV_PLAY_P2P_DOWNLOAD with a window. A cached playback
+ * is a QV_PLAY_CACHED_PLAYBACK of those 4 seconds, with a window: its stream does not end. cloud is a
+ * QV_StartCloudReplay of those 4 seconds, and file a QV_PlayFile of a file of 4 seconds. An end mark row is a
+ * playback whose device sends a recording's end mark (QV_DATA_END) and nothing more, on the direct route
+ * unless the row says p2p: "early" when the last picture shown is an hour before the end of the range, "on
+ * time" when it is 2 seconds or less before it, and over P2P an hour before. On the direct route a session
+ * with a window heeds the mark once its player has shown what it holds; over P2P it tells of the mark at once
+ * and goes on, until the device's silence breaks the play off.
  *
  * Cells: Data gives the end marks that the data callback has got, 100 QV_DATA_END and 200 QV_DATA_FINAL_END;
  * "-" none. Messages are those that the play sends, in the order in which they come, but for those of its

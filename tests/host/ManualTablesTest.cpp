@@ -187,6 +187,15 @@ struct Manual : testing::Test
         stopped();
     }
 
+    // The free sends QV_MSG_PLAY_STOPPED and then QV_MSG_DOWNLOAD_STOPPED, which must not reach the next use
+    // of the index.
+    void Free(int session)
+    {
+        const auto freed = Expect(QV_MSG_DOWNLOAD_STOPPED, session);
+        host.Free(session);
+        freed();
+    }
+
     std::set<int> playing;
     std::string figures; // what the last QV_StreamInfo read, as "frames,bytes,total"
     const std::filesystem::path folder = MakeTempFolder();
@@ -419,7 +428,7 @@ Observed Make(Manual& manual, const Arrange& arrange, const Column& column, bool
     if (refused)
         manual.camera.Heal(*column.asked), manual.fast.Heal(*column.asked);
     manual.Stop(session);
-    manual.host.Free(session);
+    manual.Free(session);
     return seen;
 }
 
@@ -516,12 +525,10 @@ Arrange DeviceRange(int type, void* window, const cameras::Recording& range, uns
     return [=](Manual& m, int s) { m.Play(s, window, type, route, fast ? m.fast : m.camera, range); };
 }
 
-// A playback with a window of the camera that is reached over P2P alone.
-Arrange P2PPlayback(const cameras::Recording& range)
+// A play with a window of the camera that is reached over P2P alone.
+Arrange OverP2P(int type, const cameras::Recording& range)
 {
-    return [=](Manual& m, int s) {
-        m.Play(s, kWindow, QV_PLAY_PLAYBACK, QV_ROUTE_P2P, m.p2p, range, kP2PDevice);
-    };
+    return [=](Manual& m, int s) { m.Play(s, kWindow, type, QV_ROUTE_P2P, m.p2p, range, kP2PDevice); };
 }
 
 const std::vector<std::pair<std::string, Ending>> kEnds = {
@@ -542,13 +549,13 @@ const std::vector<std::pair<std::string, Ending>> kEnds = {
      {DeviceRange(QV_PLAY_PLAYBACK, kWindow, {At(0), At(6)}), Route::Direct, EndMark(4)}},
     {"end mark, no window", {Device(QV_PLAY_PLAYBACK, nullptr), Route::Direct, EndMark(0)}},
     {"end mark, window, p2p",
-     {P2PPlayback(kHour), Route::P2P, EndMark(0, Route::P2P, &Manual::p2p), &Manual::p2p}},
+     {OverP2P(QV_PLAY_PLAYBACK, kHour), Route::P2P, EndMark(0, Route::P2P, &Manual::p2p), &Manual::p2p}},
 };
 
 using LikeARow = std::tuple<std::string, Ending, std::string>;
 
 // A play of the row's kind over the relay, which the manual says ends as the row does, as a playback with a
-// window does over P2P.
+// window and a P2P download do over P2P.
 LikeARow OverTheRelay(int type, void* window, const std::string& row)
 {
     return {row + ", relay",
@@ -562,8 +569,11 @@ const std::vector<LikeARow> kLikeARow = {
     OverTheRelay(QV_PLAY_DOWNLOAD, kWindow, "download, window"),
     OverTheRelay(QV_PLAY_DOWNLOAD, nullptr, "download, no window"),
     {"playback, window, p2p",
-     {P2PPlayback(kShort), Route::P2P, kToTheFinalMark, &Manual::p2p},
+     {OverP2P(QV_PLAY_PLAYBACK, kShort), Route::P2P, kToTheFinalMark, &Manual::p2p},
      "playback, window"},
+    {"p2p download",
+     {OverP2P(QV_PLAY_P2P_DOWNLOAD, kShort), Route::P2P, kToTheFinalMark, &Manual::p2p},
+     "download, window"},
 };
 
 // A message as the table gives it: its type, and then its text: quoted, or the keys of a JSON object.
@@ -623,10 +633,7 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
         if (host.Stream(session).Count(mark) > 0)
             marks += (marks.empty() ? "" : ", ") + std::to_string(mark);
     }
-    // The free sends QV_MSG_PLAY_STOPPED and then QV_MSG_DOWNLOAD_STOPPED, which must not reach the next row.
-    const size_t freed = host.Received(QV_MSG_DOWNLOAD_STOPPED, session).size();
-    host.Free(session);
-    EXPECT_TRUE(Eventually([&] { return host.Received(QV_MSG_DOWNLOAD_STOPPED, session).size() > freed; }));
+    manual.Free(session);
     cells = {marks.empty() ? "-" : marks, told.empty() ? "-" : told, state};
 }
 
