@@ -460,6 +460,9 @@ constexpr const char* kP2PDevice = R"({"P2PVer": 3, "V3Playback": true})";
 // Long enough for the player to show all that a play holds, and then for the play to end itself.
 constexpr auto kSettling = 30s;
 constexpr auto kJump = 10ms;
+// The jumps, each a millisecond apart, between two end marks of a device that waits for its session to heed
+// one.
+constexpr int kJumpsPerMark = 20;
 
 // The messages of a play's start, which can come after its end: a download may arrive whole before them.
 const std::set<int> kOfTheStart = {QV_MSG_PLAY_PROGRESS, QV_MSG_PLAY_STARTED, QV_MSG_FILE_OPENED,
@@ -510,7 +513,7 @@ Finish EndMark(int atSecond, Route route = Route::Direct,
         do
         {
             (m.*device).Inject(route, CORVA_DATA_END);
-            for (int jump = 0; jump < 20; ++jump)
+            for (int jump = 0; jump < kJumpsPerMark; ++jump)
             {
                 wpx::JumpClock(kJump);
                 std::this_thread::sleep_for(1ms);
@@ -576,6 +579,14 @@ const std::vector<LikeARow> kLikeARow = {
      "download, window"},
 };
 
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator = ", ")
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
 // A message as the table gives it: its type, and then its text: quoted, or the keys of a JSON object.
 std::string Token(const Message& message)
 {
@@ -584,10 +595,17 @@ std::string Token(const Message& message)
     const Json::Value json = message.text.starts_with('{') ? message.AsJson() : Json::Value();
     if (!json.isObject())
         return std::to_string(message.type) + " \"" + message.text + "\"";
-    std::string keys;
-    for (const std::string& key : json.getMemberNames())
-        keys += (keys.empty() ? "" : ",") + key;
-    return std::to_string(message.type) + " {" + keys + "}";
+    return std::to_string(message.type) + " {" + Joined(json.getMemberNames(), ",") + "}";
+}
+
+// Once the play has had its time to end by itself: "idle" when it has stopped and closed its link, as a stop
+// does, and "held" when it keeps the link open.
+std::string StateOf(const Manual& manual, const Ending& ending, bool stopped)
+{
+    std::string state = stopped ? "idle" : "held";
+    if (ending.route && !(manual.*ending.camera).AwaitLinks(*ending.route, stopped ? 0 : 1))
+        state += stopped ? ", link open" : ", no link";
+    return state;
 }
 
 // The play of a row, from its start to its end and a stop of the host's; the cells that it gives.
@@ -607,12 +625,7 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
 
     const auto settled = WPX_Clock::now() + kSettling;
     ASSERT_TRUE(JumpUntil(kJump, [&] { return stops() > 0 || WPX_Clock::now() >= settled; }));
-    // An idle session has closed its link, as a stop does; one that holds its play keeps it open.
-    const bool stopped = stops() > 0;
-    const cameras::TestCamera& camera = manual.*ending.camera;
-    std::string state = stopped ? "idle" : "held";
-    if (ending.route && !camera.AwaitLinks(*ending.route, stopped ? 0 : 1))
-        state += stopped ? ", link open" : ", no link";
+    const std::string state = StateOf(manual, ending, stops() > 0);
 
     const size_t before = stops();
     EXPECT_EQ(QV_Stop_V17(session), 0);
@@ -620,21 +633,20 @@ void End(Manual& manual, const Ending& ending, std::vector<std::string>& cells)
     manual.playing.erase(session);
     std::vector<Message> messages = host.All(session);
     messages.pop_back(); // the host's own stop
-    std::string told;
+    std::vector<std::string> told;
     for (size_t index = begun; index < messages.size(); ++index)
     {
         if (!kOfTheStart.contains(messages[index].type))
-            told += (told.empty() ? "" : ", ") + Token(messages[index]);
+            told.push_back(Token(messages[index]));
     }
-
-    std::string marks;
+    std::vector<std::string> marks;
     for (const int mark : {QV_DATA_END, QV_DATA_FINAL_END})
     {
         if (host.Stream(session).Count(mark) > 0)
-            marks += (marks.empty() ? "" : ", ") + std::to_string(mark);
+            marks.push_back(std::to_string(mark));
     }
     manual.Free(session);
-    cells = {marks.empty() ? "-" : marks, told.empty() ? "-" : told, state};
+    cells = {marks.empty() ? "-" : Joined(marks), told.empty() ? "-" : Joined(told), state};
 }
 
 void PrintEnds(Manual& manual)

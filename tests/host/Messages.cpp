@@ -54,13 +54,9 @@ std::vector<Message> Messages::Received(int type, int session) const
 
 std::vector<int> Messages::Types(int session) const
 {
-    const std::lock_guard guard(m_lock);
     std::vector<int> types;
-    for (const Entry& entry : m_entries)
-    {
-        if (Concerns(entry.message, session))
-            types.push_back(entry.message.type);
-    }
+    for (const Message& message : All(session))
+        types.push_back(message.type);
     return types;
 }
 
