@@ -2,8 +2,16 @@
 
 #include <corva.h>
 
+#include <ctime>
+
 namespace {
 const cameras::Recording kRecording = {"20240105T100000Z", "20240105T100100Z"};
+
+// Worked out before the library runs: the thread sanitizer cannot see the lock inside mktime.
+const int64_t kHalfAMinuteIn = [] {
+    std::tm time{.tm_sec = 30, .tm_hour = 10, .tm_mday = 5, .tm_year = 2024 - 1900, .tm_isdst = -1};
+    return std::mktime(&time);
+}();
 
 struct PlaybackEnd : HostTest
 {
@@ -47,8 +55,7 @@ TEST_F(PlaybackEnd, AnEndMarkOnceTheEndOfTheRangeWasShownTellsThatTime)
         return !host.Received(QV_MSG_PLAYBACK_ENDED).empty();
     }));
 
-    std::tm end{.tm_sec = 30, .tm_hour = 10, .tm_mday = 5, .tm_year = 2024 - 1900, .tm_isdst = -1};
-    EXPECT_EQ(host.Await(QV_MSG_PLAYBACK_ENDED).AsJson()["LastOSDTime"].asInt64(), std::mktime(&end));
+    EXPECT_EQ(host.Await(QV_MSG_PLAYBACK_ENDED).AsJson()["LastOSDTime"].asInt64(), kHalfAMinuteIn);
     host.Await(QV_MSG_PLAY_STOPPED);
 }
 
