@@ -8,7 +8,8 @@
 // The player: decodes and shows streams and files on numbered ports.
 //
 // A function returns non-zero for success unless it says otherwise; Rndx_GetLastError gives the reason of the
-// port's last failure. Any thread may call any function.
+// calling thread's last failure on the port, whatever other threads do with it meanwhile. Any thread may call
+// any function.
 //
 // Each playing port has one thread, which runs its callbacks with no lock held: they may call the player.
 // Rndx_Stop, Rndx_CloseStream, Rndx_CloseFile and Rndx_FreePort wait for a running callback (unless they are

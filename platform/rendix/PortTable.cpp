@@ -2,6 +2,12 @@
 
 namespace rendix {
 
+std::array<Rndx_Error, RNDX_MAX_PORTS + 1>& PortTable::LastErrors()
+{
+    thread_local std::array<Rndx_Error, RNDX_MAX_PORTS + 1> errors{};
+    return errors;
+}
+
 Rndx_Error PortTable::Take(int& number)
 {
     // In turn, so that a late call with the number of a freed port seldom reaches its next user.

@@ -14,9 +14,10 @@ public:
     // Null for a free port, and for a number that is none.
     std::shared_ptr<Port> Find(int number) const;
 
+    // Each thread's own, so that a failure elsewhere does not replace the one that a caller is about to read.
     // Calls without a port share one last error.
-    void SetLastError(int number, Rndx_Error error) { m_lastErrors[ErrorSlot(number)] = error; }
-    Rndx_Error LastError(int number) const { return m_lastErrors[ErrorSlot(number)]; }
+    static void SetLastError(int number, Rndx_Error error) { LastErrors()[ErrorSlot(number)] = error; }
+    static Rndx_Error LastError(int number) { return LastErrors()[ErrorSlot(number)]; }
 
     // Null silences all.
     void GiveSoundTo(const std::shared_ptr<Port>& port);
@@ -24,12 +25,12 @@ public:
 private:
     static bool IsPort(int number) { return number >= 0 && number < RNDX_MAX_PORTS; }
     static int ErrorSlot(int number) { return IsPort(number) ? number : RNDX_MAX_PORTS; }
+    static std::array<Rndx_Error, RNDX_MAX_PORTS + 1>& LastErrors();
 
     mutable WPX_Mutex m_lock;
     std::array<std::shared_ptr<Port>, RNDX_MAX_PORTS> m_ports GUARDED_BY(m_lock);
     int m_next GUARDED_BY(m_lock) = 0;
     std::weak_ptr<Port> m_audible GUARDED_BY(m_lock);
-    std::array<std::atomic<Rndx_Error>, RNDX_MAX_PORTS + 1> m_lastErrors{};
 };
 
 } // namespace rendix

@@ -1,6 +1,7 @@
 #include "TestPort.h"
 
 #include <set>
+#include <thread>
 
 using namespace streamformat;
 
@@ -231,6 +232,21 @@ TEST(Ports, ThereIsOneForEachSession)
         EXPECT_TRUE(Rndx_FreePort(port));
     for (const int port : {-1, 0, 1024})
         EXPECT_FALSE(Rndx_Play(port, nullptr) || Rndx_FreePort(port) || Rndx_GetSourceBufferRemain(port));
+}
+
+// As a session's host asks for a picture while its stream is fed in: each reads why its own call failed.
+TEST(Ports, EachThreadReadsTheReasonOfItsOwnFailure)
+{
+    TestPort port;
+    port.PlayPattern();
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(Rndx_GetPictureSize(port, &width, &height));
+    std::thread([&] {
+        EXPECT_FALSE(Rndx_InputData(port, nullptr, 1));
+        EXPECT_EQ(Rndx_GetLastError(port), RNDX_ERROR_ARGUMENT);
+    }).join();
+    EXPECT_EQ(Rndx_GetLastError(port), RNDX_ERROR_NO_PICTURE);
 }
 
 } // namespace
