@@ -146,7 +146,8 @@ void CVantrel::OnStreamData(std::span<const uint8_t> data)
 {
     m_RateMeter.Add(data.size());
     m_bRecvData = true;
-    if (!m_bPlayStopping)
+    // A cached playback's port is opened as for a file, and would refuse every packet of the stream.
+    if (!m_bPlayStopping && !IsFile(m_iBusinessType))
         m_PlayerFeed.Input(data, FeedPatience());
     m_Recorder.Input(data);
     if (HasFlowControl())

@@ -71,7 +71,9 @@ void CVantrel::PrepareStream(BusinessType type, bool noWindow, const std::string
     m_StreamTrans.SetViaStreamer(StreamMethod::None);
     m_StreamTrans.SetRecvEndMarkStatus(QV_DATA_STREAM); // a local file has no open that would clear it
     m_StreamTrans.SetBusinessType(type);
-    m_StreamTrans.SetNoWindow(noWindow);
+    // A port that is opened as for a file takes no stream and so decodes no picture of it: such a play is
+    // checked for the stream's data alone, as one without a window is.
+    m_StreamTrans.SetNoWindow(noWindow || IsFile(type));
     m_StreamTrans.SetSessionInfo(m_iPlayID, SessionId());
 }
 

@@ -539,6 +539,8 @@ const std::vector<std::pair<std::string, Ending>> kEnds = {
     {"playback, no window", {DeviceRange(QV_PLAY_PLAYBACK, nullptr, kShort), Route::Direct, kToTheFinalMark}},
     {"download, window", {DeviceRange(QV_PLAY_DOWNLOAD, kWindow, kShort), Route::Direct, kToTheFinalMark}},
     {"download, no window", {DeviceRange(QV_PLAY_DOWNLOAD, nullptr, kShort), Route::Direct, kToTheFinalMark}},
+    // Its stream never ends, so the row waits out the patience and then the settling: a minute, six periods
+    // of the stream check, which must not take a play whose player decodes nothing for a silent one.
     {"cached playback",
      {[](Manual& m, int s) { m.Cached(s, kShort); }, Route::Direct, kToTheFinalMark, &Manual::fast}},
     {"cloud, window",

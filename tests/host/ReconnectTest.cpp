@@ -71,6 +71,30 @@ TEST_F(Reconnect, ARouteThatFallsSilentComesBack)
     EXPECT_EQ(camera.Links(Route::Relay), 1);
 }
 
+// Its port is opened as for a file and decodes nothing, so only the stream can tell that it has fallen
+// silent.
+TEST_F(Reconnect, ACachedPlaybackWithAWindowIsWatchedForItsStreamAlone)
+{
+    // Three periods of the stream check, each with its second look a second later, and some to spare.
+    constexpr int kPicturesOfThreeChecks = 35 * 25;
+    host.PlayAndAwait(camera, {.window = kOffScreenWindow,
+                               .type = QV_PLAY_CACHED_PLAYBACK,
+                               .range = {"20240105T100000Z", "20240105T100100Z"},
+                               .route = QV_ROUTE_DIRECT});
+    host.Await(QV_MSG_PLAYBACK_REPORT);
+    const size_t told = host.All().size();
+    host.FastForward(kPicturesOfThreeChecks);
+    EXPECT_EQ(camera.Count(Route::Direct), 1);
+    EXPECT_EQ(camera.Links(Route::Direct), 1);
+
+    camera.Silence(Route::Direct);
+    wpx::JumpClock(20s);
+    host.Await(QV_MSG_PLAY_RECONNECTING);
+    const std::vector<Message> all = host.All();
+    ASSERT_GT(all.size(), told);
+    EXPECT_EQ(all[told].type, QV_MSG_PLAY_RECONNECTING) << "the first message after the start: " << all[told];
+}
+
 TEST_F(Reconnect, ARouteThatComesBackWithoutAPictureIsLeftForTheRelay)
 {
     Play();
