@@ -1021,7 +1021,8 @@ QV_API int QV_StartDownload(const char* url, const char* auth, const char* saveP
 /* The same for a file in cloud storage, which is decrypted and written to its "FileName". Without one it goes
  * into "vantrel/Low" in the user's cache folder, under its "FileId" or else "CameraId_BeginTime_EndTime", and
  * is not fetched when it is there already. Such a name ends in "_tmp" until the file is complete; that of an
- * encrypted picture does so for good. An empty description gives QV_ERROR_BAD_ARGUMENT.
+ * encrypted picture does so for good. An empty description gives QV_ERROR_BAD_ARGUMENT, and one that does not
+ * parse QV_ERROR_JSON_PARSE; a call that returns -1 sends no message.
  *
  * QV_MSG_DOWNLOAD_STARTED, and then QV_MSG_DOWNLOAD_ENDED or QV_MSG_DOWNLOAD_FAILED, carry that identifier;
  * a file that is there already gets QV_MSG_DOWNLOAD_ENDED alone.
@@ -1109,8 +1110,9 @@ QV_API int QV_setVoiceTalkCallback(int windowId, VoiceTalkDataCallBack callback,
  * before these, with the reason, when the talk server ends the talk.
  *
  * A client id of more than 1023 characters, or a token that makes the talk's URL so long, gives
- * QV_MSG_TALK_FAILED with QV_ERROR_TALK_PARAMETER. A description that cannot be read fails the call and frees
- * the id, which sends QV_MSG_TALK_STOPPED. */
+ * QV_MSG_TALK_FAILED with QV_ERROR_TALK_PARAMETER. A description that cannot be read fails the call, with no
+ * message of its own; where an earlier talk has left the id, the call frees it, which sends
+ * QV_MSG_TALK_STOPPED. */
 QV_API int QV_StartVoiceTalk_V17(int windowId, const char* clientId, const char* deviceJson,
                                  const char* serverJson);
 

@@ -24,6 +24,10 @@ CDownloadSession::~CDownloadSession()
     Interrupt();
     TaskQueue().ClearTask();
     Task_Stop();
+    // A session whose start was refused has opened nothing, and its message could come once the slot serves
+    // the next download.
+    if (!m_begun)
+        return;
     Guarded([&] { Task_StopDownload(); });
     Guarded([&] { Task_StopCloudDownload(); });
 }
@@ -35,6 +39,7 @@ int CDownloadSession::StartDownload(const char* url, const char* credentials, co
         return -1;
     HttpDownloadRequest request{url, OptionalText(credentials), savePath, OptionalText(body)};
     TaskQueue().AddTask(std::make_unique<HttpDownloadRequest>(std::move(request)), TaskType::StartDownload);
+    m_begun = true;
     return 0;
 }
 
@@ -48,6 +53,7 @@ int CDownloadSession::StartCloudDownload(const char* serverJson, const char* fil
     m_fromCloud = true;
     TaskQueue().AddTask(std::make_unique<CloudFileRequest>(std::move(*request)),
                         TaskType::StartCloudDownload);
+    m_begun = true;
     return 0;
 }
 

@@ -90,6 +90,7 @@ private:
     static constexpr char kPartialEnding[] = "_tmp";
 
     const int m_iIndex;
+    std::atomic<bool> m_begun = false; // a start was queued
     std::atomic<bool> m_fromCloud = false;
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_ended = false;

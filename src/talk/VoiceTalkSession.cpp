@@ -42,7 +42,9 @@ CVoiceTalkSession::~CVoiceTalkSession()
     m_bExternalStop = true;
     TaskQueue().ClearTask();
     Task_Stop();
-    Guarded([&] { TaskStopTalk_V17(); });
+    // An id whose start was refused has served no talk, and its message could come once the next has begun.
+    if (m_begun)
+        Guarded([&] { TaskStopTalk_V17(); });
 }
 
 int CVoiceTalkSession::StartTalk_V17(const char* clientId, const char* deviceJson, const char* serverJson)
@@ -64,6 +66,7 @@ int CVoiceTalkSession::StartTalk_V17(const char* clientId, const char* deviceJso
     m_bStopped = false;
     m_bExternalStop = false;
     TaskQueue().AddTask(std::move(request), TaskType::StartTalk);
+    m_begun = true;
     return 0;
 }
 

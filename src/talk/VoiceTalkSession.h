@@ -78,6 +78,7 @@ private:
     mutable WPX_Mutex m_StopLock; // keeps the flag and the queue in step
     bool m_bStopped GUARDED_BY(m_StopLock) = false;
     std::atomic<bool> m_bExternalStop = false;
+    std::atomic<bool> m_begun = false; // a start was queued
 
     std::string m_strTraceId; // the task thread's
     CVoiceTrans m_VoiceTrans;

@@ -98,6 +98,27 @@ TEST_F(CloudDownload, ARecordingGoesToTheCacheFolderReadableWithoutItsKeyAndOnly
     }
 }
 
+TEST_F(CloudDownload, AStartThatFailsTellsOfNothingAndTheNextDownloadHearsOnlyItsOwn)
+{
+    const std::string server = CloudServerJson();
+    const std::string file = CloudFileJson(camera, kRecording);
+    const std::tuple<std::string, std::string, int> refusals[] = {
+        {server, "", QV_ERROR_BAD_ARGUMENT}, {"", file, QV_ERROR_BAD_ARGUMENT},
+        {server, "{", QV_ERROR_JSON_PARSE},  {"{", file, QV_ERROR_JSON_PARSE},
+        {server, "[]", QV_ERROR_JSON_PARSE},
+    };
+    for (const auto& [serverJson, fileJson, error] : refusals)
+    {
+        EXPECT_EQ(QV_StartCloudDownload(serverJson.c_str(), fileJson.c_str()), -1) << fileJson;
+        EXPECT_EQ(QV_GetLastError(), error) << serverJson << " " << fileJson;
+    }
+
+    // The refusals would have posted their messages first, so they would have come by now.
+    ExpectComplete(camera, Start(camera));
+    EXPECT_THAT(host.Types(),
+                ElementsAre(QV_MSG_DOWNLOAD_STARTED, QV_MSG_DOWNLOAD_ENDED, QV_MSG_DOWNLOAD_ENDED));
+}
+
 TEST_F(CloudDownload, AFileThatTheHostNamesIsWrittenThereAndNowhereElse)
 {
     const fs::path folder = MakeTempFolder();
@@ -260,6 +281,7 @@ TEST_F(CloudUpload, TheDataArrivesByteForByteInPacedChunks)
     const auto begin = WPX_Clock::now();
     EXPECT_EQ(Start(data), 0);
     EXPECT_EQ(host.Await(QV_MSG_UPLOAD_DONE, 0).text, "clip-7");
+    EXPECT_THAT(host.Types(0), ElementsAre(QV_MSG_UPLOAD_DONE)) << "the failed starts have told of nothing";
     EXPECT_GE(WPX_Clock::now() - begin, 150ms);
     EXPECT_TRUE(ReadFile(folder / "clip-7") == data);
     EXPECT_EQ(servers.Count(Call::UploadData), 3);

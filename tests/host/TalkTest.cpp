@@ -253,6 +253,16 @@ TEST_F(Talk, AFailedStartSaysWhyAndLeavesNoLink)
     EXPECT_EQ(QV_StopVoiceTalk_V17(0), -1);
 }
 
+// The id that the call took and freed again serves the next talk, which hears only its own messages.
+TEST_F(Talk, ADescriptionThatCannotBeReadOnAFreeIdFailsTheCallAlone)
+{
+    EXPECT_EQ(QV_StartVoiceTalk_V17(kWindow, "client", "{", "{}"), -1);
+    EXPECT_EQ(QV_GetLastError(), QV_ERROR_JSON_PARSE);
+    ASSERT_EQ(Start(), 0);
+    host.Await(QV_MSG_TALK_STARTED, kWindow);
+    EXPECT_THAT(host.Types(kWindow), ElementsAre(QV_MSG_TALK_STARTED));
+}
+
 TEST_F(Talk, StartsAlthoughTheOperationCodeIsRefused)
 {
     camera.FailNext(Call::OperationCode, CORVA_ERROR_CONNECT_REFUSED, cameras::kAlways);
