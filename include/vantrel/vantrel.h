@@ -657,11 +657,11 @@ QV_API int QV_StopPreConnection(int session);
  * paused" has a window and was paused. A cached playback is a QV_PLAY_CACHED_PLAYBACK, cloud a
  * QV_StartCloudReplay, file a QV_PlayFile of a file without recorded times, and url a play of QV_Play, once
  * it has ended in QV_MSG_PLAY_EXCEPTION. "arrived" is a playback with a window whose stream has fully arrived
- * (QV_DATA_FINAL_END), while its player still shows what it holds: the play then ends by itself (see "How a
- * play ends"), so that a host meets this state only briefly. A stopped row is an idle session after that play
- * has stopped; "scale 2" is a playback with a window that had QV_VantrelCtrl(session, 2, ...) taken first,
- * and "no window, then url" is a live play without a window, stopped, and then a play of QV_Play, stopped
- * too.
+ * (QV_DATA_FINAL_END), while its player still shows what it holds. The play ends by itself once the player
+ * has shown that (see "How a play ends"), so the state lasts as long as the host holds the picture: after
+ * QV_Pause or QV_FrameForward, until QV_Resume. A stopped row is an idle session after that play has stopped;
+ * "scale 2" is a playback with a window that had QV_VantrelCtrl(session, 2, ...) taken first, and "no window,
+ * then url" is a live play without a window, stopped, and then a play of QV_Play, stopped too.
  *
  * Each call is made on a play of its own: once the play shows a picture, or without one once its stream has
  * begun to arrive (a file once it plays, a cached playback after its first QV_MSG_PLAYBACK_REPORT), with

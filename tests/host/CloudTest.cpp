@@ -98,6 +98,21 @@ TEST_F(Cloud, AReplayReportsWhyItDoesNotStart)
     EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION).error, QV_ERROR_CAS_DEVICE_UNAVAILABLE);
 }
 
+// As a device's play does: the key goes to the player unchecked, and is not stored.
+TEST_F(Cloud, AReplayWithCloseKeyAuthUsesItsKeyUnchecked)
+{
+    ASSERT_EQ(Replay(R"({"PermanentKey": "another", "CloseKeyAuth": 1})"), 1);
+    EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION).error, QV_ERROR_BASE_PLAYER_OPEN + int{RNDX_ERROR_KEY});
+    host.StopAndAwait();
+    ASSERT_EQ(Replay(R"({"CloseKeyAuth": 1})"), 1);
+    host.Await(QV_MSG_PLAY_STARTED);
+    host.StopAndAwait();
+    EXPECT_TRUE(host.Received(QV_MSG_KEY_RESOLVED).empty());
+
+    EXPECT_EQ(Replay(R"({"PermanentKey": null})"), 0);
+    EXPECT_EQ(host.Await(QV_MSG_PLAY_EXCEPTION).error, QV_ERROR_NO_DEVICE_KEY);
+}
+
 TEST_F(Cloud, AReplayWithoutAWindowGoesToTheHostAndAStopCutsItsSeekShort)
 {
     std::atomic<int> displays = 0;

@@ -187,6 +187,18 @@ TEST_F(CloudDownload, AWrongOrMissingKeyIsReported)
     }
 }
 
+// Unlike a replay, a download takes no account of CloseKeyAuth: the key is checked, and stored.
+TEST_F(CloudDownload, ChecksAndStoresTheKeyWhateverCloseKeyAuthSays)
+{
+    Json::Value changes = JsonOf(R"({"PermanentKey": "another", "CloseKeyAuth": 1})");
+    EXPECT_EQ(Refusal(Start(encrypted, changes.toStyledString())).error, QV_ERROR_NO_DEVICE_KEY);
+    changes["PermanentKey"] = encrypted.Key();
+    ExpectComplete(encrypted, Start(encrypted, changes.toStyledString()));
+
+    ASSERT_TRUE(fs::remove(Cached(encrypted)));
+    ExpectComplete(encrypted, Start(encrypted, Member("PermanentKey", "")));
+}
+
 TEST_F(CloudDownload, ADamagedFrameCostsOnlyThePicturesUpToTheNextKeyFrame)
 {
     encrypted.DamageNextAfter(Route::Cloud, 30);

@@ -79,6 +79,34 @@ TEST_F(PlaybackEnd, OneThatHasArrivedWholeNeitherHoldsUpNorEndsWhatReplacesIt)
     EXPECT_TRUE(host.Received(QV_MSG_PLAYBACK_ENDED).empty());
 }
 
+// The player still has most of the ten seconds to show when all of them have arrived, and shows them only
+// while the host lets the picture go on.
+TEST_F(PlaybackEnd, OneThatHasArrivedWholeEndsOnceTheHostLetsItsPictureGoOn)
+{
+    const cameras::TestCamera fast(
+        {.routes = {Route::Direct}, .recordings = {kRecording}, .playbackPace = 0});
+    for (const auto hold : {&QV_Pause, &QV_FrameForward})
+    {
+        const size_t ends = host.Received(QV_MSG_PLAYBACK_ENDED).size();
+        const size_t marks = host.Stream().Count(QV_DATA_FINAL_END);
+        host.PlayAndAwait(fast, {.window = kOffScreenWindow,
+                                 .type = QV_PLAY_PLAYBACK,
+                                 .range = {kRecording.start, At(10)},
+                                 .route = QV_ROUTE_DIRECT});
+        host.Stream().Await(QV_DATA_FINAL_END, marks + 1);
+        ASSERT_EQ(hold(host.Session()), 0);
+        const int held = QV_GetPlayedTime(host.Session());
+        const auto later = WPX_Clock::now() + 30s;
+        ASSERT_TRUE(JumpUntil(100ms, [&] { return WPX_Clock::now() >= later; }));
+        EXPECT_LT(QV_GetPlayedTime(host.Session()), held + 1000);
+        EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_ENDED).size(), ends);
+
+        ASSERT_EQ(QV_Resume(host.Session()), 0);
+        host.AwaitJumping(10ms, QV_MSG_PLAYBACK_ENDED);
+        host.Await(QV_MSG_PLAY_STOPPED);
+    }
+}
+
 TEST_F(PlaybackEnd, ALostPlaybackFailsInsteadOfReconnecting)
 {
     Play(kRecording.stop.c_str());

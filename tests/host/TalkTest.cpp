@@ -229,6 +229,26 @@ TEST(TalkToken, ComesFromTheHostsChannelCallbackWhenThatIsTheOnlyOne)
     });
 }
 
+// A token of the device's own takes the fetched one's place, but the library fetches one all the same.
+TEST(TalkToken, IsFetchedAlsoForADeviceThatGivesOne)
+{
+    InFreshProcess([] {
+        const cameras::TestServers servers;
+        const cameras::TestCamera camera;
+        Host host;
+        QV_SetFnGetTokenCallBack([](const char*, int, char*, void*) { return -7; }, nullptr);
+
+        Json::Value talkServer;
+        talkServer["ttsIP"] = "192.0.2.9";
+        ASSERT_EQ(QV_StartVoiceTalk_V17(kWindow, host.ClientId(),
+                                        DeviceJson(camera, R"({"Token": "the-device-token"})").c_str(),
+                                        ServerJson(talkServer.toStyledString()).c_str()),
+                  0);
+        EXPECT_EQ(host.Await(QV_MSG_TALK_FAILED, kWindow).error, QV_ERROR_BASE_TOKEN - 7);
+        EXPECT_EQ(camera.Count(Route::Talk), 0);
+    });
+}
+
 TEST_F(Talk, AFailedStartSaysWhyAndLeavesNoLink)
 {
     const auto expectFailure = [&](int error, std::string_view device = "{}",
