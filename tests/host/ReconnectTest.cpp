@@ -76,14 +76,20 @@ TEST_F(Reconnect, ARouteThatFallsSilentComesBack)
 TEST_F(Reconnect, ACachedPlaybackWithAWindowIsWatchedForItsStreamAlone)
 {
     // Three periods of the stream check, each with its second look a second later, and some to spare.
-    constexpr int kPicturesOfThreeChecks = 35 * 25;
+    constexpr int kSecondsOfThreeChecks = 35;
     host.PlayAndAwait(camera, {.window = kOffScreenWindow,
                                .type = QV_PLAY_CACHED_PLAYBACK,
                                .range = {"20240105T100000Z", "20240105T100100Z"},
                                .route = QV_ROUTE_DIRECT});
     host.Await(QV_MSG_PLAYBACK_REPORT);
     const size_t told = host.All().size();
-    host.FastForward(kPicturesOfThreeChecks);
+    // A second at a time, each once the stream has brought more: it never falls silent for the check.
+    for (int second = 0; second < kSecondsOfThreeChecks; ++second)
+    {
+        const size_t delivered = host.Stream().Count(QV_DATA_STREAM);
+        wpx::JumpClock(1s);
+        host.Stream().Await(QV_DATA_STREAM, delivered + 1);
+    }
     EXPECT_EQ(camera.Count(Route::Direct), 1);
     EXPECT_EQ(camera.Links(Route::Direct), 1);
 
