@@ -38,8 +38,8 @@ int CDownloadSession::StartDownload(const char* url, const char* credentials, co
     if (!url || !savePath)
         return -1;
     HttpDownloadRequest request{url, OptionalText(credentials), savePath, OptionalText(body)};
-    TaskQueue().AddTask(std::make_unique<HttpDownloadRequest>(std::move(request)), TaskType::StartDownload);
     m_begun = true;
+    TaskQueue().AddTask(std::make_unique<HttpDownloadRequest>(std::move(request)), TaskType::StartDownload);
     return 0;
 }
 
@@ -51,9 +51,9 @@ int CDownloadSession::StartCloudDownload(const char* serverJson, const char* fil
     if (!request)
         return -1;
     m_fromCloud = true;
+    m_begun = true;
     TaskQueue().AddTask(std::make_unique<CloudFileRequest>(std::move(*request)),
                         TaskType::StartCloudDownload);
-    m_begun = true;
     return 0;
 }
 

@@ -42,9 +42,7 @@ CVoiceTalkSession::~CVoiceTalkSession()
     m_bExternalStop = true;
     TaskQueue().ClearTask();
     Task_Stop();
-    // An id whose start was refused has served no talk, and its message could come once the next has begun.
-    if (m_begun)
-        Guarded([&] { TaskStopTalk_V17(); });
+    Guarded([&] { TaskStopTalk_V17(); });
 }
 
 int CVoiceTalkSession::StartTalk_V17(const char* clientId, const char* deviceJson, const char* serverJson)
@@ -65,8 +63,8 @@ int CVoiceTalkSession::StartTalk_V17(const char* clientId, const char* deviceJso
     WPX_Guard guard(&m_StopLock);
     m_bStopped = false;
     m_bExternalStop = false;
-    TaskQueue().AddTask(std::move(request), TaskType::StartTalk);
     m_begun = true;
+    TaskQueue().AddTask(std::move(request), TaskType::StartTalk);
     return 0;
 }
 
@@ -163,7 +161,9 @@ void CVoiceTalkSession::TaskStopTalk_V17()
 {
     CloseTalk();
     SetTalking(false);
-    SendHostMessage(m_nWinID, QV_MSG_TALK_STOPPED, GetSDKLastError());
+    // An id whose start was refused has served no talk, and its message could come once the next has begun.
+    if (m_begun)
+        SendHostMessage(m_nWinID, QV_MSG_TALK_STOPPED, GetSDKLastError());
 }
 
 // In this order: the capture feeds the link, and the link starts the watchdog.
