@@ -83,6 +83,9 @@ TEST_F(PlaybackEnd, OneThatHasArrivedWholeNeitherHoldsUpNorEndsWhatReplacesIt)
 // while the host lets the picture go on.
 TEST_F(PlaybackEnd, OneThatHasArrivedWholeEndsOnceTheHostLetsItsPictureGoOn)
 {
+    // Three times what the player has to show, and the most that it may show on its way to the hold, in ms.
+    constexpr auto kHeld = 30s;
+    constexpr int kShownOnTheWay = 1000;
     const cameras::TestCamera fast(
         {.routes = {Route::Direct}, .recordings = {kRecording}, .playbackPace = 0});
     for (const auto hold : {&QV_Pause, &QV_FrameForward})
@@ -96,9 +99,9 @@ TEST_F(PlaybackEnd, OneThatHasArrivedWholeEndsOnceTheHostLetsItsPictureGoOn)
         host.Stream().Await(QV_DATA_FINAL_END, marks + 1);
         ASSERT_EQ(hold(host.Session()), 0);
         const int held = QV_GetPlayedTime(host.Session());
-        const auto later = WPX_Clock::now() + 30s;
+        const auto later = WPX_Clock::now() + kHeld;
         ASSERT_TRUE(JumpUntil(100ms, [&] { return WPX_Clock::now() >= later; }));
-        EXPECT_LT(QV_GetPlayedTime(host.Session()), held + 1000);
+        EXPECT_LT(QV_GetPlayedTime(host.Session()), held + kShownOnTheWay);
         EXPECT_EQ(host.Received(QV_MSG_PLAYBACK_ENDED).size(), ends);
 
         ASSERT_EQ(QV_Resume(host.Session()), 0);
